@@ -1,0 +1,21 @@
+# The program: plain Win32 code over winapi.h, built the same for both hosts.
+file(GLOB TW_PROGRAM_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp
+  ${CMAKE_SOURCE_DIR}/panel/*.cpp
+  ${CMAKE_SOURCE_DIR}/probe/*.cpp
+  ${CMAKE_SOURCE_DIR}/export/*.cpp
+  ${CMAKE_SOURCE_DIR}/help/*.cpp)
+
+# The program's own code uses the Win32 API and nothing else.
+set(TW_PROGRAM_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+
+if(TW_PROGRAM_SOURCES)
+  add_library(tintwell_program STATIC ${TW_PROGRAM_SOURCES})
+  target_compile_options(tintwell_program PRIVATE ${TW_PROGRAM_FLAGS})
+  target_include_directories(tintwell_program PUBLIC
+    ${CMAKE_SOURCE_DIR}/platform/include ${CMAKE_SOURCE_DIR}/resources ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tintwell_program PUBLIC tw_platform)
+
+  add_executable(tintwell ${CMAKE_SOURCE_DIR}/platform/kernel/startup/linux_main.cpp)
+  target_link_libraries(tintwell PRIVATE tintwell_program tintwell_resources tw_platform)
+endif()

@@ -1,0 +1,3 @@
+// Win32 gdi declarations of the layer (grown as the program and the layer need them).
+#pragma once
+#include "types.h"
