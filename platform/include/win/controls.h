@@ -360,11 +360,7 @@
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
-// The dialog class's window bytes, read and written with Get/SetWindowLongPtrA.
-#define DWLP_MSGRESULT 0
-#define DWLP_DLGPROC (DWLP_MSGRESULT + sizeof(LRESULT))
-#define DWLP_USER (DWLP_DLGPROC + sizeof(DLGPROC))
-#define DLGWINDOWEXTRA ((int)(sizeof(void*) == 8 ? 48 : 30))
+// DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER and DLGWINDOWEXTRA are in user.h.
 
 // The standard dialog class, "#32770".
 #define WC_DIALOG ((LPCSTR)(ULONG_PTR)0x8002)
@@ -409,7 +405,6 @@ TW_API HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLAT
                                               LPARAM dwInitParam);
 TW_API BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult);
 TW_API LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
-TW_API HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem);
 TW_API BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
 TW_API UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax);
 TW_API BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned);
@@ -418,6 +413,7 @@ TW_API LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, W
                                           LPARAM lParam);
 TW_API BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg);
 TW_API LONG WINAPI GetDialogBaseUnits(void);
+// GetDlgItem and GetDlgCtrlID are the window manager's (user.h).
 TW_API BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect);
 TW_API HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 TW_API HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
