@@ -1,0 +1,38 @@
+# The native 32-bit Windows build: the program's own sources over the
+# system's headers and libraries, its resources compiled by windres, and no
+# C runtime at all. The entry routine is the process's entry point.
+enable_language(RC)
+
+file(GLOB TW_PROGRAM_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp
+  ${CMAKE_SOURCE_DIR}/panel/*.cpp
+  ${CMAKE_SOURCE_DIR}/probe/*.cpp
+  ${CMAKE_SOURCE_DIR}/export/*.cpp
+  ${CMAKE_SOURCE_DIR}/help/*.cpp)
+file(GLOB TW_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+
+add_executable(tintwell WIN32
+  ${TW_PROGRAM_SOURCES} ${TW_WIN32_SOURCES} ${CMAKE_SOURCE_DIR}/resources/tintwell.rc)
+set_target_properties(tintwell PROPERTIES OUTPUT_NAME tintwell SUFFIX .exe)
+target_include_directories(tintwell PRIVATE
+  ${CMAKE_SOURCE_DIR}/platform/win32 ${CMAKE_SOURCE_DIR}/resources ${CMAKE_SOURCE_DIR})
+# windres resolves the images' paths against the script's folder.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/resources/tintwell.rc APPEND PROPERTY
+  COMPILE_OPTIONS -I${CMAKE_SOURCE_DIR}/resources)
+
+# Small: no unwind tables, no exceptions or RTTI, no guard variables for
+# local statics, no stack protector; each function in its own section so
+# the linker drops what is never called.
+target_compile_options(tintwell PRIVATE
+  $<$<COMPILE_LANGUAGE:CXX>:-Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
+    -ffunction-sections -fdata-sections -Wall -Wextra -Wno-unused-parameter>)
+# No start-up files and no default libraries: the executable imports the
+# four system libraries and nothing else. HTML Help is loaded at run time.
+target_link_options(tintwell PRIVATE
+  -nostartfiles -nostdlib -Wl,-e,_tintwellEntry@0 -Wl,--gc-sections -s
+  -Wl,--subsystem,windows)
+target_link_libraries(tintwell PRIVATE kernel32 user32 gdi32 comdlg32)
+
+include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
+tw_help_file(tintwell)

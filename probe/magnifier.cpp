@@ -1,0 +1,56 @@
+// The magnifier: the screen copied into the window, and read back from it.
+#include "panel/panel.h"
+#include "probe/probe.h"
+
+void magnify(void)
+{
+    int k = probeState.zoomLevel + 1;
+    int h = MAGNIFIER_SIDE / 2 / k;
+    // No stretch mode is set: the enlargement repeats pixels, and the centre
+    // pixel shows the sample point itself at every zoom.
+    StretchBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
+               screenDC, probeState.sampleX - h, probeState.sampleY - h, 2 * h, 2 * h,
+               SRCCOPY);
+}
+
+// The colour comes from the magnifier, not the screen: what the user sees
+// is what is picked. A failed read stores CLR_INVALID as it is.
+void sampleCenter(void)
+{
+    probeState.pickedColor = GetPixel(windowDC, MAGNIFIER_CENTER_X, MAGNIFIER_CENTER_Y);
+}
+
+// The area is cut from the magnifier as shown, so at x2 and x3 it holds
+// enlarged pixels.
+HBITMAP grabArea(void)
+{
+    int side = probeState.areaSize;
+    int h = side / 2;
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDC, side, side);
+    HGDIOBJ previous = SelectObject(memoryDC, bitmap);
+    BitBlt(memoryDC, 0, 0, side, side, windowDC,
+           MAGNIFIER_CENTER_X - h, MAGNIFIER_CENTER_Y - h, SRCCOPY);
+    SelectObject(memoryDC, previous);
+    return bitmap;
+}
+
+void aimAt(short x, short y)
+{
+    probeState.sampleX = x;
+    probeState.sampleY = y;
+    probeState.zoomLevel = 0;
+    probeState.zoomRising = 1;
+    BitBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
+           screenDC, probeState.sampleX - MAGNIFIER_SIDE / 2,
+           probeState.sampleY - MAGNIFIER_SIDE / 2, SRCCOPY);
+    sampleCenter();
+}
+
+// Coordinates wrap at 16 bits: 32767 + 1 is -32768.
+void shiftSample(int dx, int dy)
+{
+    probeState.sampleX = (short)(unsigned short)(probeState.sampleX + dx);
+    probeState.sampleY = (short)(unsigned short)(probeState.sampleY + dy);
+    magnify();
+    sampleCenter();
+}
