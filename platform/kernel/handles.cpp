@@ -29,6 +29,8 @@ const char* handleKindName(HandleKind kind) {
     case HandleKind::Accelerators: return "accelerators";
     case HandleKind::File: return "file";
     case HandleKind::Module: return "module";
+    case HandleKind::GlobalMemory: return "global memory";
+    case HandleKind::FindSearch: return "find search";
     case HandleKind::Count: break;
   }
   return "?";

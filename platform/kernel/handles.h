@@ -29,6 +29,8 @@ enum class HandleKind : uint8_t {
   Accelerators,
   File,
   Module,
+  GlobalMemory,  // movable global memory blocks (fixed ones are their own pointer)
+  FindSearch,    // FindFirstFileA searches
   Count
 };
 

@@ -1,0 +1,42 @@
+// The kernel subset's one piece of state: everything the process-wide
+// entry points remember between calls.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/global_heap.h"
+#include "kernel/help_viewer.h"
+
+namespace tw::kernel {
+
+struct KernelContext {
+  // Process end.
+  std::mutex hooksMutex;
+  std::vector<std::function<void()>> shutdownHooks;
+  std::function<void(unsigned)> exitHandler;
+
+  // The program's module and its path.
+  HMODULE programModule = nullptr;
+  std::optional<std::string> modulePathOverride;
+  std::string executablePath;  // read once from /proc/self/exe
+
+  GlobalHeap heap;
+
+  // Bytes WriteFile may still write before failing as a full disk would;
+  // none while no fault is injected.
+  std::optional<size_t> writeBudget;
+
+  // The HTML Help stand-in, loaded by LoadLibrary and counted like a DLL.
+  HMODULE helpModule = nullptr;
+  unsigned helpModuleLoads = 0;
+  HelpViewer helpViewer;
+};
+
+KernelContext& context();
+
+}  // namespace tw::kernel

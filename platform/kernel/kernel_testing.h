@@ -1,0 +1,20 @@
+// Hooks for tests of the kernel subset and of the program above it.
+#pragma once
+
+#include <cstddef>
+
+namespace tw::kernel {
+
+// Makes GetModuleFileNameA report `path` for the program's module (null: the
+// real executable again), so the help-path derivation can be tried on paths
+// such as "/x/App.Data/picker".
+void setModulePathForTest(const char* path);
+
+// Fault injection for files: after `bytes` more bytes have been written by
+// WriteFile (over all handles), every write fails with ERROR_DISK_FULL, as a
+// full disk would, having written what still fitted. Cleared by
+// clearWriteFault().
+void failWritesAfter(size_t bytes);
+void clearWriteFault();
+
+}  // namespace tw::kernel
