@@ -19,13 +19,11 @@ namespace tw::kernel {
 
 namespace {
 
-#define HH_DISPLAY_TOPIC_COMMAND 0x0000u
-
-// HtmlHelpA's signature: HWND (HWND caller, LPCSTR file, UINT command, DWORD_PTR data).
+// Has HtmlHelpA's signature (HTMLHELPPROCA).
 HWND WINAPI htmlHelpStandIn(HWND, LPCSTR file, UINT command, DWORD_PTR) {
   KernelContext& ctx = context();
   ctx.helpViewer.reap();
-  if (command != HH_DISPLAY_TOPIC_COMMAND || !file || !*file || file[0] == '-') return nullptr;
+  if (command != HH_DISPLAY_TOPIC || !file || !*file || file[0] == '-') return nullptr;
   // "help.chm::/topic.htm>window" names a topic and a window in the file;
   // the desktop's viewer takes the file alone.
   std::string path = file;

@@ -249,3 +249,11 @@ TW_API LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength)
 TW_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
 TW_API int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 TW_API int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
+
+// ---- HTML Help, loaded at run time -----------------------------------------
+// The program finds HtmlHelpA with GetProcAddress in the library it loads
+// from the system folder; nothing of it is linked.
+
+#define HH_DISPLAY_TOPIC 0x0000
+
+typedef HWND(WINAPI* HTMLHELPPROCA)(HWND hwndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData);
