@@ -1,0 +1,64 @@
+// The CLIPBOARD selection: owned with an unmapped helper window of ours,
+// answered in the desktop's text and image forms, read back for paste, and
+// handed to a clipboard manager at exit so that a copy outlives us.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/x11/connection.h"
+
+namespace tw::display::x11 {
+
+// Waits for an X event that `match` accepts, at most timeoutMs, while every
+// other event goes on to its usual handling (nothing is lost).
+class EventWaiter {
+ public:
+  virtual ~EventWaiter() = default;
+  virtual bool waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) = 0;
+};
+
+class Clipboard {
+ public:
+  Clipboard(Connection& c, EventWaiter& waiter);
+  ~Clipboard();
+  Clipboard(const Clipboard&) = delete;
+  Clipboard& operator=(const Clipboard&) = delete;
+
+  ::Window helper() const { return helper_; }
+  bool owns() const { return owned_; }
+
+  // time: that of the input event that asked for the copy.
+  void offer(const ClipboardOffer& offer, Time time);
+  bool fetchText(std::string& out, Time time);
+  // SelectionRequest and SelectionClear; true when e was one of ours.
+  bool handle(const XEvent& e);
+  // At exit: when a clipboard manager runs, lets it take our contents.
+  void handOver(Time time);
+
+  static constexpr int kFetchTimeoutMs = 1000;
+  static constexpr int kHandOverTimeoutMs = 2000;
+
+ private:
+  void answer(const XSelectionRequestEvent& r);
+  bool convert(Atom target, ::Window requestor, Atom property);
+  bool convertMultiple(::Window requestor, Atom property);
+  bool writeProperty(::Window requestor, Atom property, Atom type, int format, const void* data, size_t count);
+  std::vector<Atom> dataTargets() const;
+  const std::vector<uint8_t>& png();
+  const std::vector<uint8_t>& bmp();
+  bool readSelection(Atom target, Time time, std::string& bytes);
+  bool readIncremental(std::string& bytes);
+
+  Connection& conn_;
+  EventWaiter& waiter_;
+  ::Window helper_ = 0;
+  bool owned_ = false;
+  Time ownTime_ = 0;
+  ClipboardOffer offer_;
+  std::vector<uint8_t> png_, bmp_;
+  bool pngMade_ = false, bmpMade_ = false;
+};
+
+}  // namespace tw::display::x11

@@ -1,0 +1,98 @@
+#include "display/x11/connection.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/x11/error_trap.h"
+
+namespace tw::display::x11 {
+
+namespace {
+
+bool waylandSession() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* type = std::getenv("XDG_SESSION_TYPE");
+  return (wayland && *wayland) || (type && std::strcmp(type, "wayland") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::open() {
+  const char* name = std::getenv("DISPLAY");
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    if (name && *name)
+      std::fprintf(stderr, "tintwell: cannot open the X display \"%s\" (DISPLAY)\n", name);
+    else
+      std::fprintf(stderr, "tintwell: cannot open an X display: DISPLAY is not set\n");
+    return nullptr;
+  }
+  installErrorHandler();
+  if (waylandSession())
+    std::fprintf(stderr,
+                 "tintwell: this is a Wayland session; reading the screen through X may not see "
+                 "other programs' windows\n");
+
+  std::unique_ptr<Connection> c(new Connection);
+  c->dpy_ = dpy;
+  c->screen_ = DefaultScreen(dpy);
+  c->root_ = RootWindow(dpy, c->screen_);
+  c->visual_ = DefaultVisual(dpy, c->screen_);
+  c->depth_ = DefaultDepth(dpy, c->screen_);
+  c->format_ = PixelFormat(static_cast<uint32_t>(c->visual_->red_mask),
+                           static_cast<uint32_t>(c->visual_->green_mask),
+                           static_cast<uint32_t>(c->visual_->blue_mask));
+  c->rootSize_ = {DisplayWidth(dpy, c->screen_), DisplayHeight(dpy, c->screen_)};
+  c->atoms_.intern(dpy);
+  int major = 0, minor = 0;
+  Bool pixmaps = False;
+  c->shm_ = XShmQueryVersion(dpy, &major, &minor, &pixmaps) == True;
+  return c;
+}
+
+Connection::~Connection() {
+  if (dpy_) XCloseDisplay(dpy_);
+}
+
+void Connection::refreshRootSize() {
+  ::Window rootReturn;
+  int x, y;
+  unsigned w, h, border, depth;
+  if (XGetGeometry(dpy_, root_, &rootReturn, &x, &y, &w, &h, &border, &depth))
+    rootSize_ = {static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::vector<Atom> Connection::supportedByWindowManager() const {
+  std::vector<Atom> out;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, root_, atoms_._NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    if (type == XA_ATOM && format == 32) {
+      const long* atoms = reinterpret_cast<const long*>(data);
+      out.assign(atoms, atoms + count);
+    }
+    XFree(data);
+  }
+  return out;
+}
+
+bool Connection::windowManagerSupports(Atom a) const {
+  for (Atom s : supportedByWindowManager())
+    if (s == a) return true;
+  return false;
+}
+
+Time Connection::serverTime(::Window w) const {
+  unsigned char nothing = 0;
+  XChangeProperty(dpy_, w, atoms_.TW_TIME, XA_STRING, 8, PropModeAppend, &nothing, 0);
+  XEvent e;
+  XWindowEvent(dpy_, w, PropertyChangeMask, &e);
+  return e.xproperty.time;
+}
+
+}  // namespace tw::display::x11

@@ -1,0 +1,64 @@
+// The connection to the X server and what the backend learns about it once:
+// the screen, the visual and its pixel layout, the extensions, the atoms.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "display/x11/atoms.h"
+#include "display/x11/pixel_format.h"
+#include "display/x11/xlib.h"
+
+namespace tw::display::x11 {
+
+class Connection {
+ public:
+  // Null when no display opens; the reason is then on stderr.
+  static std::unique_ptr<Connection> open();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  Display* display() const { return dpy_; }
+  ::Window root() const { return root_; }
+  Visual* visual() const { return visual_; }
+  int depth() const { return depth_; }
+  const PixelFormat& format() const { return format_; }
+  const Atoms& atoms() const { return atoms_; }
+  int fd() const { return ConnectionNumber(dpy_); }
+
+  // The root window's size, kept current from its ConfigureNotify.
+  Size rootSize() const { return rootSize_; }
+  void setRootSize(Size s) { rootSize_ = s; }
+  Rect rootBounds() const { return {0, 0, rootSize_.width, rootSize_.height}; }
+  // Asks the server again (after a failed read of the root).
+  void refreshRootSize();
+
+  bool hasShm() const { return shm_; }
+  // A shared-memory attach failed (a remote server): use core requests.
+  void disableShm() { shm_ = false; }
+
+  // The root's _NET_SUPPORTED, read now: what a running window manager
+  // implements. Empty without one.
+  std::vector<Atom> supportedByWindowManager() const;
+  bool windowManagerSupports(Atom a) const;
+
+  // A server timestamp, for when no input event has given one yet: a
+  // zero-length append to a property of w, which must select PropertyChange.
+  Time serverTime(::Window w) const;
+
+ private:
+  Connection() = default;
+
+  Display* dpy_ = nullptr;
+  int screen_ = 0;
+  ::Window root_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  PixelFormat format_;
+  Atoms atoms_{};
+  Size rootSize_;
+  bool shm_ = false;
+};
+
+}  // namespace tw::display::x11

@@ -1,0 +1,66 @@
+#include "display/x11/cursor_cache.h"
+
+#include <X11/cursorfont.h>
+
+#include "display/x11/cursor_shape.h"
+
+namespace tw::display::x11 {
+
+namespace {
+
+uint64_t fingerprint(const IconImage& image) {
+  // FNV-1a over everything that shapes the cursor.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(static_cast<uint64_t>(image.width) << 32 | static_cast<uint32_t>(image.height));
+  mix(static_cast<uint64_t>(image.hotspot.x) << 32 | static_cast<uint32_t>(image.hotspot.y));
+  for (uint8_t m : image.andMask) mix(m);
+  for (uint32_t c : image.xorColor) mix(c);
+  return h;
+}
+
+}  // namespace
+
+CursorCache::~CursorCache() {
+  Display* dpy = conn_.display();
+  for (auto& [key, cursor] : made_) XFreeCursor(dpy, cursor);
+  if (arrow_) XFreeCursor(dpy, arrow_);
+}
+
+Cursor CursorCache::get(const IconImage* image) {
+  if (!image) {
+    if (!arrow_) arrow_ = XCreateFontCursor(conn_.display(), XC_left_ptr);
+    return arrow_;
+  }
+  const uint64_t key = fingerprint(*image);
+  if (auto it = made_.find(key); it != made_.end()) return it->second;
+  Cursor c = make(*image);
+  if (c) made_.emplace(key, c);
+  return c ? c : get(nullptr);
+}
+
+Cursor CursorCache::make(const IconImage& image) {
+  Display* dpy = conn_.display();
+  const CursorBitmaps s = cursorBitmaps(image);
+  Pixmap source = XCreateBitmapFromData(dpy, conn_.root(), reinterpret_cast<const char*>(s.source.data()),
+                                        static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+  Pixmap mask = XCreateBitmapFromData(dpy, conn_.root(), reinterpret_cast<const char*>(s.mask.data()),
+                                      static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+  XColor white{}, black{};
+  white.red = white.green = white.blue = 0xFFFF;
+  white.flags = black.flags = DoRed | DoGreen | DoBlue;
+  Cursor c = 0;
+  if (source && mask)
+    c = XCreatePixmapCursor(dpy, source, mask, &white, &black, static_cast<unsigned>(s.hotspot.x),
+                            static_cast<unsigned>(s.hotspot.y));
+  if (source) XFreePixmap(dpy, source);
+  if (mask) XFreePixmap(dpy, mask);
+  return c;
+}
+
+}  // namespace tw::display::x11

@@ -1,0 +1,31 @@
+// X cursors made from cursor images, each made once. Images are matched by
+// content rather than by address, so an image freed and another allocated
+// in its place cannot bring back the wrong cursor.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "display/x11/connection.h"
+
+namespace tw::display::x11 {
+
+class CursorCache {
+ public:
+  explicit CursorCache(Connection& c) : conn_(c) {}
+  ~CursorCache();
+  CursorCache(const CursorCache&) = delete;
+  CursorCache& operator=(const CursorCache&) = delete;
+
+  // Null gives the desktop's arrow (the left_ptr font cursor).
+  Cursor get(const IconImage* image);
+
+ private:
+  Cursor make(const IconImage& image);
+
+  Connection& conn_;
+  Cursor arrow_ = 0;
+  std::unordered_map<uint64_t, Cursor> made_;
+};
+
+}  // namespace tw::display::x11

@@ -1,0 +1,44 @@
+#include "display/x11/error_trap.h"
+
+#include <cstdio>
+
+namespace tw::display::x11 {
+
+namespace {
+// Xlib's error handler takes no context of ours: the innermost active trap
+// lives here. Only the program's thread talks to the server.
+struct ErrorContext {
+  ErrorTrap* innermost = nullptr;
+} errors;
+}  // namespace
+
+int handleXError(Display* dpy, XErrorEvent* e) {
+  if (ErrorTrap* t = errors.innermost; t && t->dpy_ == dpy) {
+    if (t->code_ == Success) t->code_ = e->error_code;
+    return 0;
+  }
+  char text[160] = "";
+  XGetErrorText(dpy, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "tintwell: X error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code,
+               e->minor_code, e->resourceid);
+  return 0;
+}
+
+void installErrorHandler() { XSetErrorHandler(handleXError); }
+
+ErrorTrap::ErrorTrap(Display* dpy, bool sync) : dpy_(dpy), outer_(errors.innermost), sync_(sync) {
+  if (sync_) XSync(dpy_, False);
+  errors.innermost = this;
+}
+
+ErrorTrap::~ErrorTrap() {
+  if (sync_) XSync(dpy_, False);
+  errors.innermost = outer_;
+}
+
+int ErrorTrap::check() {
+  if (sync_) XSync(dpy_, False);
+  return code_;
+}
+
+}  // namespace tw::display::x11

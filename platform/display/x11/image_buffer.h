@@ -1,0 +1,52 @@
+// A client-side XImage of the screen's visual: in a shared-memory segment
+// where the server has MIT-SHM, in ordinary memory otherwise. Windows keep
+// one of their size as the copy of what they last presented (answering
+// Expose from it); the screen reader keeps one for large reads.
+#pragma once
+
+#include <memory>
+
+#include "display/x11/connection.h"
+#include "gdi/geometry.h"
+#include "gdi/surface.h"
+
+namespace tw::display::x11 {
+
+class ImageBuffer {
+ public:
+  // Null only when even ordinary memory is refused.
+  static std::unique_ptr<ImageBuffer> create(Connection& c, Size size, bool wantShm);
+  ~ImageBuffer();
+  ImageBuffer(const ImageBuffer&) = delete;
+  ImageBuffer& operator=(const ImageBuffer&) = delete;
+
+  Size size() const { return {image_->width, image_->height}; }
+  bool shared() const { return shared_; }
+
+  // Copies the part r (clipped to both) of src, at the same coordinates.
+  void write(const Surface& src, const Rect& r);
+  // Decodes the part r of the image into dst (r.width() pixels per row,
+  // rows top-down).
+  void read(const Rect& r, uint32_t* dst, int dstStride);
+  // Shows the part r at the same place in d.
+  void put(Drawable d, GC gc, const Rect& r);
+  // Fills the whole image from d at (x, y); shared images only. False on an
+  // error (the rectangle left the drawable).
+  bool fetch(Drawable d, int x, int y);
+
+ private:
+  ImageBuffer(Connection& c) : conn_(c) {}
+  void waitUntilServerDone();
+
+  Connection& conn_;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo shm_{};
+  bool shared_ = false;
+  // A shared put the server may not have read yet: the next write waits.
+  bool serverReading_ = false;
+};
+
+// Decodes rows of any XImage of the connection's visual.
+void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride);
+
+}  // namespace tw::display::x11

@@ -1,0 +1,48 @@
+#include "display/x11/screen_reader.h"
+
+#include <algorithm>
+
+#include "display/x11/error_trap.h"
+
+namespace tw::display::x11 {
+
+void ScreenReader::read(const Rect& r, uint32_t* dst) {
+  if (r.empty()) return;
+  const int stride = r.width();
+  std::fill(dst, dst + static_cast<size_t>(stride) * r.height(), 0u);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Rect inside = r.intersect(conn_.rootBounds());
+    if (inside.empty()) return;
+    uint32_t* at = dst + static_cast<size_t>(inside.top - r.top) * stride + (inside.left - r.left);
+    if (readInside(inside, at, stride)) return;
+    // The screen changed size before we heard of it: ask, and try once more.
+    conn_.refreshRootSize();
+  }
+}
+
+bool ScreenReader::readInside(const Rect& in, uint32_t* dst, int dstStride) {
+  Display* dpy = conn_.display();
+  const long pixels = static_cast<long>(in.width()) * in.height();
+  if (pixels > kShmThreshold && conn_.hasShm()) {
+    const Size want{in.width(), in.height()};
+    if (!shm_ || shm_->size() != want) {
+      shm_.reset();
+      shm_ = ImageBuffer::create(conn_, want, true);
+      if (shm_ && !shm_->shared()) shm_.reset();
+    }
+    if (shm_) {
+      if (!shm_->fetch(conn_.root(), in.left, in.top)) return false;
+      shm_->read(Rect{0, 0, want.width, want.height}, dst, dstStride);
+      return true;
+    }
+  }
+  ErrorTrap trap(dpy, false);
+  XImage* image = XGetImage(dpy, conn_.root(), in.left, in.top, static_cast<unsigned>(in.width()),
+                            static_cast<unsigned>(in.height()), AllPlanes, ZPixmap);
+  if (!image) return false;
+  decodeImage(conn_, image, Rect{0, 0, in.width(), in.height()}, dst, dstStride);
+  XDestroyImage(image);
+  return true;
+}
+
+}  // namespace tw::display::x11

@@ -1,0 +1,329 @@
+#include "display/x11/x11_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace tw::display::x11 {
+
+X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) {
+  Display* dpy = conn_->display();
+  reader_ = std::make_unique<ScreenReader>(*conn_);
+  cursors_ = std::make_unique<CursorCache>(*conn_);
+  clipboard_ = std::make_unique<Clipboard>(*conn_, static_cast<EventWaiter&>(*this));
+  cursor_ = cursors_->get(nullptr);
+  // The root's own size, other clients' maps and restacks (to keep topmost
+  // windows above without a window manager) and a window manager's arrival.
+  XSelectInput(dpy, conn_->root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
+  Bool supported = False;
+  detectableRepeat_ = XkbSetDetectableAutoRepeat(dpy, True, &supported) && supported;
+  if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe_[0] = wakePipe_[1] = -1;
+  XFlush(dpy);
+}
+
+X11Display::~X11Display() {
+  shutdown();
+  for (int fd : wakePipe_)
+    if (fd >= 0) close(fd);
+}
+
+void X11Display::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  clipboard_->handOver(lastInputTime_ ? lastInputTime_ : CurrentTime);
+  Display* dpy = conn_->display();
+  if (grabbing_) XUngrabPointer(dpy, CurrentTime);
+  grabbing_ = 0;
+  windows_.clear();
+  byXid_.clear();
+  clipboard_.reset();
+  cursors_.reset();
+  reader_.reset();
+  XSync(dpy, False);
+  conn_.reset();
+  pending_.clear();
+}
+
+X11Window* X11Display::find(WindowId w) const {
+  auto it = windows_.find(w);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+WindowId X11Display::idOf(::Window xid) const {
+  auto it = byXid_.find(xid);
+  return it == byXid_.end() ? 0 : it->second;
+}
+
+::Window X11Display::xidOf(WindowId w) const {
+  X11Window* win = find(w);
+  return win ? win->xid() : 0;
+}
+
+bool X11Display::windowManagerRunning() {
+  if (wmKnown_ < 0) wmKnown_ = conn_->supportedByWindowManager().empty() ? 0 : 1;
+  return wmKnown_ == 1;
+}
+
+// --- the screen ---
+
+void X11Display::readScreen(const Rect& r, uint32_t* dst) {
+  if (!conn_) {
+    std::fill(dst, dst + static_cast<size_t>(std::max(r.width(), 0)) * std::max(r.height(), 0), 0u);
+    return;
+  }
+  reader_->read(r, dst);
+}
+
+// --- windows ---
+
+WindowId X11Display::createWindow(const WindowSpec& spec) {
+  if (!conn_) return 0;
+  X11Window* owner = find(spec.owner);
+  auto win = std::make_unique<X11Window>(*conn_, spec, owner ? owner->xid() : 0, cursor_);
+  const WindowId id = nextId_++;
+  byXid_[win->xid()] = id;
+  windows_[id] = std::move(win);
+  XFlush(conn_->display());
+  return id;
+}
+
+void X11Display::destroyWindow(WindowId w) {
+  X11Window* win = find(w);
+  if (!win) return;
+  if (grabbing_ == w) ungrabPointer();
+  byXid_.erase(win->xid());
+  windows_.erase(w);
+  // Its events still queued would name a window that no longer exists.
+  std::erase_if(pending_, [w](const Event& e) { return e.window == w; });
+}
+
+void X11Display::showWindow(WindowId w, bool visible) {
+  X11Window* win = find(w);
+  if (!win) return;
+  if (visible) {
+    win->show();
+    if (!windowManagerRunning()) restackOurs();
+  } else {
+    win->hide();
+  }
+  XFlush(conn_->display());
+}
+
+void X11Display::moveWindow(WindowId w, const Rect& frame) {
+  if (X11Window* win = find(w)) {
+    win->moveTo(frame);
+    XFlush(conn_->display());
+  }
+}
+
+void X11Display::setTitle(WindowId w, const std::string& title) {
+  if (X11Window* win = find(w)) {
+    win->setTitle(title);
+    XFlush(conn_->display());
+  }
+}
+
+void X11Display::raiseWindow(WindowId w) {
+  X11Window* win = find(w);
+  if (!win) return;
+  XRaiseWindow(conn_->display(), win->xid());
+  if (!windowManagerRunning()) restackOurs();
+  XFlush(conn_->display());
+}
+
+void X11Display::restackOurs() {
+  Display* dpy = conn_->display();
+  // Topmost windows first, then what belongs above them: dialogs (transient
+  // for the panel) and popups.
+  bool anyTopmost = false;
+  for (auto& [id, win] : windows_)
+    if (win->visible() && win->topmost() && win->role() == WindowRole::Normal) {
+      XRaiseWindow(dpy, win->xid());
+      anyTopmost = true;
+    }
+  if (!anyTopmost) return;
+  for (auto& [id, win] : windows_)
+    if (win->visible() && win->role() != WindowRole::Normal) XRaiseWindow(dpy, win->xid());
+}
+
+void X11Display::minimizeWindow(WindowId w) {
+  if (X11Window* win = find(w)) {
+    win->iconify();
+    XFlush(conn_->display());
+  }
+}
+
+void X11Display::focusWindow(WindowId w) {
+  X11Window* win = find(w);
+  if (!win) return;
+  XWindowAttributes attrs;
+  if (XGetWindowAttributes(conn_->display(), win->xid(), &attrs) && attrs.map_state == IsViewable)
+    XSetInputFocus(conn_->display(), win->xid(), RevertToParent, eventTime());
+  XFlush(conn_->display());
+}
+
+void X11Display::present(WindowId w, const Surface& surface, const Rect& dirty) {
+  if (X11Window* win = find(w)) win->present(surface, dirty);
+}
+
+bool X11Display::beginSystemMove(WindowId w, Point p) {
+  X11Window* win = find(w);
+  if (!win) return false;
+  const Atoms& a = conn_->atoms();
+  if (!conn_->windowManagerSupports(a._NET_WM_MOVERESIZE)) return false;
+  Display* dpy = conn_->display();
+  // The window manager cannot grab the pointer while we hold it.
+  XUngrabPointer(dpy, eventTime());
+  grabbing_ = 0;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = win->xid();
+  e.xclient.message_type = a._NET_WM_MOVERESIZE;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = p.x;
+  e.xclient.data.l[1] = p.y;
+  e.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+  e.xclient.data.l[3] = Button1;
+  e.xclient.data.l[4] = 1;  // a normal application
+  XSendEvent(dpy, conn_->root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  XFlush(dpy);
+  return true;
+}
+
+// --- the pointer ---
+
+Point X11Display::pointerPosition() {
+  if (!conn_) return {};
+  ::Window root, child;
+  int rx = 0, ry = 0, wx, wy;
+  unsigned mask;
+  XQueryPointer(conn_->display(), conn_->root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  return {rx, ry};
+}
+
+void X11Display::warpPointer(Point p) {
+  if (!conn_) return;
+  XWarpPointer(conn_->display(), None, conn_->root(), 0, 0, 0, 0, p.x, p.y);
+  XFlush(conn_->display());
+}
+
+void X11Display::setCursor(const IconImage* cursor) {
+  if (!conn_) return;
+  Display* dpy = conn_->display();
+  Cursor c = cursors_->get(cursor);
+  if (c == cursor_) return;
+  cursor_ = c;
+  for (auto& [id, win] : windows_) XDefineCursor(dpy, win->xid(), c);
+  if (grabbing_)
+    XChangeActivePointerGrab(dpy, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, c, CurrentTime);
+  XFlush(dpy);
+}
+
+bool X11Display::grabPointer(WindowId w) {
+  X11Window* win = find(w);
+  if (!win) return false;
+  Display* dpy = conn_->display();
+  grabSerial_ = NextRequest(dpy);
+  const int r = XGrabPointer(dpy, win->xid(), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                             GrabModeAsync, GrabModeAsync, None, cursor_, eventTime());
+  grabbing_ = r == GrabSuccess ? w : 0;
+  return r == GrabSuccess;
+}
+
+void X11Display::ungrabPointer() {
+  if (!conn_) return;
+  grabbing_ = 0;
+  XUngrabPointer(conn_->display(), CurrentTime);
+  XFlush(conn_->display());
+}
+
+// --- the clipboard ---
+
+void X11Display::offerClipboard(const ClipboardOffer& offer) {
+  if (!conn_) return;
+  // Ownership takes the time of the input that caused the copy, never
+  // CurrentTime; before any input a timestamp is asked of the server.
+  const Time t = lastInputTime_ ? lastInputTime_ : conn_->serverTime(clipboard_->helper());
+  clipboard_->offer(offer, t);
+  XFlush(conn_->display());
+}
+
+bool X11Display::fetchClipboardText(std::string& out) {
+  if (!conn_) return false;
+  return clipboard_->fetchText(out, eventTime());
+}
+
+// --- waiting ---
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int remainingMs(Clock::time_point deadline, bool limited) {
+  if (!limited) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+}  // namespace
+
+bool X11Display::waitEvent(Event& out, int timeoutMs) {
+  const bool limited = timeoutMs >= 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
+  for (;;) {
+    if (!pending_.empty()) {
+      out = pending_.front();
+      pending_.pop_front();
+      return true;
+    }
+    if (!conn_) return false;
+    Display* dpy = conn_->display();
+    while (pending_.empty() && XPending(dpy) > 0) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      dispatch(e);
+    }
+    if (!pending_.empty()) continue;
+    const int wait = remainingMs(deadline, limited);
+    pollfd fds[2] = {{conn_->fd(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    const int r = poll(fds, wakePipe_[0] >= 0 ? 2 : 1, wait);
+    if (r < 0 && errno != EINTR) return false;
+    if (wakePipe_[0] >= 0 && (fds[1].revents & POLLIN)) {
+      char buf[64];
+      while (read(wakePipe_[0], buf, sizeof buf) > 0) {
+      }
+      return false;
+    }
+    if (r == 0 || (limited && remainingMs(deadline, true) == 0 && XPending(dpy) == 0)) return false;
+  }
+}
+
+void X11Display::wake() {
+  if (wakePipe_[1] < 0) return;
+  const char c = 1;
+  [[maybe_unused]] ssize_t n = write(wakePipe_[1], &c, 1);
+}
+
+bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) {
+  Display* dpy = conn_->display();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  XFlush(dpy);
+  for (;;) {
+    while (XPending(dpy) > 0) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      if (match(e)) {
+        out = e;
+        return true;
+      }
+      dispatch(e);
+    }
+    const int wait = remainingMs(deadline, true);
+    if (wait == 0) return false;
+    pollfd fd = {conn_->fd(), POLLIN, 0};
+    if (poll(&fd, 1, wait) < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace tw::display::x11

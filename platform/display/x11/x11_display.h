@@ -1,0 +1,98 @@
+// The X11 backend: our windows, input, the pointer, the cursor, the screen
+// and the clipboard over one Xlib connection.
+#pragma once
+
+#include <bitset>
+#include <deque>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "display/x11/clipboard.h"
+#include "display/x11/connection.h"
+#include "display/x11/cursor_cache.h"
+#include "display/x11/screen_reader.h"
+#include "display/x11/x11_window.h"
+
+namespace tw::display::x11 {
+
+class X11Display final : public Backend, private EventWaiter {
+ public:
+  explicit X11Display(std::unique_ptr<Connection> conn);
+  ~X11Display() override;
+
+  const char* name() const override { return "x11"; }
+
+  Size screenSize() override { return conn_->rootSize(); }
+  void readScreen(const Rect& r, uint32_t* dst) override;
+
+  WindowId createWindow(const WindowSpec& spec) override;
+  void destroyWindow(WindowId w) override;
+  void showWindow(WindowId w, bool visible) override;
+  void moveWindow(WindowId w, const Rect& frame) override;
+  void setTitle(WindowId w, const std::string& title) override;
+  void raiseWindow(WindowId w) override;
+  void minimizeWindow(WindowId w) override;
+  void focusWindow(WindowId w) override;
+  void present(WindowId w, const Surface& surface, const Rect& dirty) override;
+  bool beginSystemMove(WindowId w, Point p) override;
+
+  bool waitEvent(Event& out, int timeoutMs) override;
+  void wake() override;
+
+  Point pointerPosition() override;
+  void warpPointer(Point p) override;
+  void setCursor(const IconImage* cursor) override;
+  bool grabPointer(WindowId w) override;
+  void ungrabPointer() override;
+
+  void offerClipboard(const ClipboardOffer& offer) override;
+  bool fetchClipboardText(std::string& out) override;
+
+  void shutdown() override;
+
+  // For tests: the X window that shows w (0 if none).
+  ::Window xidOf(WindowId w) const;
+  Display* display() const { return conn_->display(); }
+
+ private:
+  // EventWaiter: the clipboard's waits for its replies.
+  bool waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) override;
+
+  X11Window* find(WindowId w) const;
+  WindowId idOf(::Window xid) const;
+  // Handles one X event; what the layer must hear of goes to pending_.
+  void dispatch(XEvent& e);
+  void onKey(XKeyEvent& e, bool press);
+  void onConfigure(const XConfigureEvent& e);
+  void onRootChild(::Window child, bool overrideRedirect);
+  void push(Event e) { pending_.push_back(e); }
+  void noteTime(Time t, bool input);
+  Time eventTime() const { return lastTime_ ? lastTime_ : CurrentTime; }
+  // Without a window manager nothing keeps topmost windows above the rest.
+  void restackOurs();
+  bool windowManagerRunning();
+
+  // Everything below talks through conn_ and goes before it (shutdown).
+  std::unique_ptr<Connection> conn_;
+  std::unique_ptr<ScreenReader> reader_;
+  std::unique_ptr<CursorCache> cursors_;
+  std::unique_ptr<Clipboard> clipboard_;
+  std::map<WindowId, std::unique_ptr<X11Window>> windows_;
+  std::unordered_map<::Window, WindowId> byXid_;
+  WindowId nextId_ = 1;
+  std::deque<Event> pending_;
+  int wakePipe_[2] = {-1, -1};
+
+  Time lastTime_ = 0;       // of any event that carries one
+  Time lastInputTime_ = 0;  // of the last key or button event
+  Cursor cursor_ = 0;
+  WindowId grabbing_ = 0;
+  unsigned long grabSerial_ = 0;
+  std::bitset<256> keysDown_;
+  bool detectableRepeat_ = false;
+  int wmKnown_ = -1;  // -1: not asked yet since the root's properties changed
+  bool shutDown_ = false;
+};
+
+}  // namespace tw::display::x11

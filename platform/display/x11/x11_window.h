@@ -1,0 +1,77 @@
+// One of our top-level windows as an X window: created at its exact outer
+// size without the window manager's frame (we draw our own), with the
+// properties a desktop reads before the first map, and the image of what it
+// last presented, from which Expose is answered.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display/x11/connection.h"
+#include "display/x11/image_buffer.h"
+
+namespace tw::display::x11 {
+
+class X11Window {
+ public:
+  // owner: the X window a dialog is transient for (0: none).
+  X11Window(Connection& c, const WindowSpec& spec, ::Window owner, Cursor cursor);
+  ~X11Window();
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
+
+  ::Window xid() const { return xid_; }
+  WindowRole role() const { return role_; }
+  bool topmost() const { return topmost_; }
+  const Rect& frame() const { return frame_; }
+
+  void setTitle(const std::string& latin1);
+  void moveTo(const Rect& frame);
+  // The request number of our last move: configure events older than it
+  // describe a place we have already left.
+  unsigned long moveSerial() const { return moveSerial_; }
+  // The desktop moved or resized the window; true when that changed frame().
+  bool noteConfigured(const Rect& frame);
+
+  void show();
+  void hide();
+  void iconify();
+  // Map state as the server reports it.
+  void noteMapped();
+  // True when the unmap came from the desktop (iconify), not from hide().
+  bool noteUnmapped();
+  bool visible() const { return mapped_; }
+  bool minimized() const { return minimized_; }
+  // A map that the desktop did on its own (restore from an icon).
+  bool restoredByDesktop() const { return restoredByDesktop_; }
+
+  void setParent(::Window parent) { parent_ = parent; }
+  ::Window parent() const { return parent_; }
+
+  void present(const Surface& surface, const Rect& dirty);
+  void expose(const Rect& r);
+
+ private:
+  void setSizeHints();
+  void setState();
+  void setIcon(const IconImage& icon);
+  void sendAbove();
+
+  Connection& conn_;
+  ::Window xid_ = 0;
+  ::Window parent_ = 0;
+  GC gc_ = nullptr;
+  WindowRole role_;
+  bool topmost_;
+  Rect frame_;
+  unsigned long moveSerial_ = 0;
+  std::unique_ptr<ImageBuffer> image_;
+  bool withdrawn_ = true;   // never mapped, or hidden: the desktop forgot it
+  bool mapped_ = false;
+  bool hiding_ = false;     // our own unmap is on its way
+  bool mapping_ = false;    // our own map is on its way
+  bool minimized_ = false;
+  bool restoredByDesktop_ = false;
+};
+
+}  // namespace tw::display::x11
