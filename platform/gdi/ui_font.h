@@ -3,12 +3,17 @@
 // 96 dpi. It serves DEFAULT_GUI_FONT and the dialogs' 8-point request, so
 // text is crisp and the same on every machine.
 //
-// A glyph is a cell of advance(c) x metrics().height pixels, its top row at
-// the top of the line (the ascent is counted from there to the baseline).
-// The advance includes the one column of spacing on the right. Characters
+// A glyph is a cell of advance(c) x metrics().height pixels whose top row is
+// the top of the line; the baseline lies metrics().ascent rows down. The
+// advance includes the one column of spacing on the right. Characters
 // outside 32..126 are drawn with the default glyph: an empty box as wide as
 // a digit, as Windows shows characters a bitmap face lacks.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -18,24 +23,34 @@ struct FontMetrics {
 
 class BitmapFont {
  public:
-  struct Glyph {
-    int advance = 0;
-    const char* const* rows = nullptr;  // height strings of advance chars, '#' is ink
-  };
-
-  BitmapFont(const FontMetrics& metrics, const Glyph* glyphs, Glyph fallback);
+  // Reads a pixel map in the form of ui_font_glyphs.inc; maxCharWidth is
+  // taken from the glyphs.
+  BitmapFont(FontMetrics metrics, std::string_view pixelMap);
 
   const FontMetrics& metrics() const { return metrics_; }
   // Horizontal advance of c in pixels, spacing included.
   int advance(unsigned char c) const { return glyph(c).advance; }
-  // Whether the pixel at (x, y) of c's cell has ink; false outside the cell.
-  bool pixel(unsigned char c, int x, int y) const;
+  // Whether the pixel at (x, y) of c's cell has ink; x in [0, advance),
+  // y in [0, height) from the top of the cell; false outside the cell.
+  bool pixel(unsigned char c, int x, int y) const {
+    const Glyph& g = glyph(c);
+    if (x < 0 || y < 0 || x >= g.advance || y >= metrics_.height) return false;
+    return (g.rows[static_cast<size_t>(y)] >> x) & 1u;
+  }
 
  private:
-  const Glyph& glyph(unsigned char c) const;
+  struct Glyph {
+    int advance = 0;
+    std::vector<uint32_t> rows;  // bit x of row y is pixel (x, y)
+  };
+  static constexpr int kFirst = 32, kLast = 126;
+
+  const Glyph& glyph(unsigned char c) const {
+    return c >= kFirst && c <= kLast ? glyphs_[c - kFirst] : fallback_;
+  }
 
   FontMetrics metrics_;
-  const Glyph* glyphs_;  // 95 entries, for 32..126
+  std::array<Glyph, kLast - kFirst + 1> glyphs_;
   Glyph fallback_;
 };
 

@@ -1,0 +1,87 @@
+#include "gdi/ui_font.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace tw {
+
+namespace {
+
+const char kUiFontMap[] =
+#include "gdi/ui_font_glyphs.inc"
+    ;
+
+// A broken map is a build mistake in our own data: say where, and stop.
+[[noreturn]] void badMap(const std::string& what) {
+  std::fprintf(stderr, "tintwell: UI font pixel map: %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : metrics_(metrics) {
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < map.size();) {
+    size_t end = map.find('\n', at);
+    if (end == std::string_view::npos) end = map.size();
+    if (end > at) lines.push_back(map.substr(at, end - at));
+    at = end + 1;
+  }
+  std::array<bool, kLast - kFirst + 1> seen{};
+  bool seenFallback = false;
+  const auto height = static_cast<size_t>(metrics_.height);
+  for (size_t i = 0; i < lines.size(); i += 1 + height) {
+    std::string_view head = lines[i];
+    Glyph* g = nullptr;
+    std::string name(head);
+    if (head == "default") {
+      g = &fallback_;
+      seenFallback = true;
+    } else if (head.size() == 3 && head.front() == '\'' && head.back() == '\'') {
+      auto c = static_cast<unsigned char>(head[1]);
+      if (c < kFirst || c > kLast) badMap("character out of range: " + name);
+      g = &glyphs_[c - kFirst];
+      seen[c - kFirst] = true;
+    } else {
+      badMap("expected a character line, found \"" + name + "\"");
+    }
+    if (i + height >= lines.size()) badMap("glyph " + name + " is cut short");
+    g->advance = static_cast<int>(lines[i + 1].size());
+    if (g->advance < 1 || g->advance > 32) badMap("glyph " + name + " has a bad width");
+    g->rows.assign(height, 0);
+    for (size_t y = 0; y < height; ++y) {
+      std::string_view row = lines[i + 1 + y];
+      if (row.size() != static_cast<size_t>(g->advance)) badMap("glyph " + name + " has rows of unequal width");
+      for (size_t x = 0; x < row.size(); ++x) {
+        if (row[x] == '#')
+          g->rows[y] |= 1u << x;
+        else if (row[x] != '.')
+          badMap("glyph " + name + " has a stray character");
+      }
+    }
+  }
+  if (!seenFallback || !std::all_of(seen.begin(), seen.end(), [](bool s) { return s; }))
+    badMap("some characters are missing");
+  metrics_.maxCharWidth = 0;
+  for (const Glyph& g : glyphs_) metrics_.maxCharWidth = std::max(metrics_.maxCharWidth, g.advance);
+}
+
+const BitmapFont& uiFont() {
+  // The classic 8-point UI face at 96 dpi: 13 pixels a line, 11 above the
+  // baseline (2 of them internal leading) and 2 below; the average width is
+  // Windows's figure for that face.
+  static const BitmapFont font(FontMetrics{.height = 13,
+                                           .ascent = 11,
+                                           .descent = 2,
+                                           .internalLeading = 2,
+                                           .externalLeading = 0,
+                                           .aveCharWidth = 5,
+                                           .maxCharWidth = 0,
+                                           .weight = 400},
+                               kUiFontMap);
+  return font;
+}
+
+}  // namespace tw
