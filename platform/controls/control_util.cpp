@@ -1,0 +1,80 @@
+#include "controls/control_util.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace tw::controls {
+
+DWORD windowStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
+std::string windowText(HWND hwnd) {
+  int length = GetWindowTextLengthA(hwnd);
+  if (length <= 0) return {};
+  std::vector<char> buffer(length + 1);
+  int got = GetWindowTextA(hwnd, buffer.data(), length + 1);
+  return std::string(buffer.data(), got > 0 ? got : 0);
+}
+
+bool keyHeld(int vk) { return GetKeyState(vk) < 0; }
+
+void notifyParent(HWND control, int code) {
+  HWND parent = GetParent(control);
+  if (!parent) return;
+  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+               reinterpret_cast<LPARAM>(control));
+}
+
+HBRUSH defaultColors(HDC dc, UINT ctlColorMsg) {
+  bool window = ctlColorMsg == WM_CTLCOLOREDIT || ctlColorMsg == WM_CTLCOLORLISTBOX;
+  int back = window ? COLOR_WINDOW : COLOR_3DFACE;
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(back));
+  return GetSysColorBrush(back);
+}
+
+HBRUSH parentColors(HWND control, HDC dc, UINT ctlColorMsg) {
+  HWND parent = GetParent(control);
+  HBRUSH brush = nullptr;
+  if (parent) {
+    brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, ctlColorMsg, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(control)));
+  }
+  return brush ? brush : defaultColors(dc, ctlColorMsg);
+}
+
+HFONT effectiveFont(HFONT font) {
+  return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+int mulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  long long product = static_cast<long long>(a) * b;
+  long long half = std::llabs(static_cast<long long>(c)) / 2;
+  bool negative = (product < 0) != (c < 0);
+  long long magnitude = (std::llabs(product) + half) / std::llabs(static_cast<long long>(c));
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+MeasureDC::MeasureDC(HWND hwnd, HFONT font)
+    : hwnd_(hwnd), dc_(GetDC(hwnd)), oldFont_(dc_ ? SelectObject(dc_, effectiveFont(font)) : nullptr) {}
+
+MeasureDC::~MeasureDC() {
+  if (!dc_) return;
+  if (oldFont_) SelectObject(dc_, oldFont_);
+  ReleaseDC(hwnd_, dc_);
+}
+
+int MeasureDC::width(const char* text, int length) const {
+  if (length <= 0 || !dc_) return 0;
+  SIZE size{};
+  GetTextExtentPoint32A(dc_, text, length, &size);
+  return size.cx;
+}
+
+int MeasureDC::lineHeight() const {
+  TEXTMETRICA tm{};
+  if (!dc_ || !GetTextMetricsA(dc_, &tm)) return 13;
+  return tm.tmHeight;
+}
+
+}  // namespace tw::controls

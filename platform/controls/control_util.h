@@ -1,0 +1,64 @@
+// Small helpers every control shares: notifications to the parent, the
+// parent's colours, fonts and text measurement.
+#pragma once
+
+#include <string>
+
+#include "winapi.h"
+
+namespace tw::controls {
+
+DWORD windowStyle(HWND hwnd);
+std::string windowText(HWND hwnd);
+bool keyHeld(int vk);
+
+// WM_COMMAND MAKEWPARAM(id, code) with the control as lParam, sent to the parent.
+void notifyParent(HWND control, int code);
+
+// Asks the parent for the control's colours (WM_CTLCOLOREDIT, ...STATIC,
+// ...BTN, ...LISTBOX) and returns its brush; a parent that answers with no
+// brush gets Windows' defaults for that message, set on dc.
+HBRUSH parentColors(HWND control, HDC dc, UINT ctlColorMsg);
+// The defaults DefWindowProc and DefDlgProc give for a WM_CTLCOLOR* message.
+HBRUSH defaultColors(HDC dc, UINT ctlColorMsg);
+
+// The font a control draws with: its WM_SETFONT font, or the system font.
+HFONT effectiveFont(HFONT font);
+
+// Rounds a * b / c to the nearest integer, halves away from zero, as MulDiv does.
+int mulDiv(int a, int b, int c);
+
+// A device context of the control's window with its font selected, for
+// measuring text outside WM_PAINT.
+class MeasureDC {
+ public:
+  MeasureDC(HWND hwnd, HFONT font);
+  ~MeasureDC();
+  MeasureDC(const MeasureDC&) = delete;
+  MeasureDC& operator=(const MeasureDC&) = delete;
+  HDC dc() const { return dc_; }
+  int width(const char* text, int length) const;
+  int lineHeight() const;
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+  HGDIOBJ oldFont_;
+};
+
+// Selects an object into a DC for one scope.
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
+  ~Selected() {
+    if (old_) SelectObject(dc_, old_);
+  }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+}  // namespace tw::controls

@@ -1,0 +1,571 @@
+// The "EDIT" class: a single-line edit control.
+//
+// Without ES_AUTOHSCROLL the text never scrolls, so an insertion (typing,
+// paste, EM_REPLACESEL) that would make the text wider than the formatting
+// rectangle is cut to what fits, with EN_MAXTEXT, as Windows does. WM_SETTEXT
+// is not limited by width or by EM_LIMITTEXT.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "controls/context.h"
+#include "controls/control_util.h"
+#include "controls/controls.h"
+
+namespace tw::controls {
+namespace {
+
+constexpr int kDefaultLimit = 32767;
+constexpr int kNoLimit = 0x7FFFFFFE;
+constexpr int kDefaultMargin = 1;
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+class Edit : public Control {
+ public:
+  Edit(HWND hwnd, const CREATESTRUCTA& cs) : Control(hwnd) {
+    if (cs.lpszName && IS_INTRESOURCE(cs.lpszName) == false) text_ = cs.lpszName;
+  }
+
+  LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int length() const { return static_cast<int>(text_.size()); }
+  int selStart() const { return std::min(anchor_, caret_); }
+  int selEnd() const { return std::max(anchor_, caret_); }
+  DWORD style() const { return windowStyle(hwnd_); }
+  bool readOnly() const { return (style() & ES_READONLY) != 0; }
+
+  RECT formatRect() const;
+  int prefixWidth(int index) const;
+  int charFromX(int x) const;
+  void ensureCaretVisible();
+  void redraw();
+  void changed();
+
+  void setSelection(int anchor, int caret);
+  void moveCaret(int to, bool extend);
+  // Replaces the selection with s under the length and width limits; true
+  // when the text changed.
+  bool replaceSelection(std::string s, bool canUndo, bool fromUser);
+  void setText(const char* s);
+
+  void copy();
+  void cut();
+  void paste();
+  void clear();
+  void undo();
+
+  void onKeyDown(WPARAM vk);
+  void onChar(WPARAM ch);
+  void onButtonDown(int x, bool extend);
+  void onDoubleClick(int x);
+  void paint();
+
+  std::string text_;
+  int anchor_ = 0;
+  int caret_ = 0;
+  int limit_ = kDefaultLimit;
+  HFONT font_ = nullptr;
+  int leftMargin_ = kDefaultMargin;
+  int rightMargin_ = kDefaultMargin;
+  int scroll_ = 0;
+  bool focused_ = false;
+  bool tracking_ = false;
+  bool modified_ = false;
+  bool canUndo_ = false;
+  std::string undoText_;
+  int undoCaret_ = 0;
+};
+
+RECT Edit::formatRect() const {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  MeasureDC m(hwnd_, font_);
+  RECT r = client;
+  r.left += leftMargin_;
+  r.right -= rightMargin_;
+  if (r.right < r.left) r.right = r.left;
+  r.bottom = r.top + m.lineHeight();
+  return r;
+}
+
+int Edit::prefixWidth(int index) const {
+  MeasureDC m(hwnd_, font_);
+  return m.width(text_.data(), std::clamp(index, 0, length()));
+}
+
+int Edit::charFromX(int x) const {
+  RECT fr = formatRect();
+  int target = x - fr.left + scroll_;
+  MeasureDC m(hwnd_, font_);
+  int previous = 0;
+  for (int i = 1; i <= length(); ++i) {
+    int w = m.width(text_.data(), i);
+    if (target < (previous + w + 1) / 2) return i - 1;
+    previous = w;
+  }
+  return length();
+}
+
+void Edit::ensureCaretVisible() {
+  if (!(style() & ES_AUTOHSCROLL)) {
+    scroll_ = 0;
+    return;
+  }
+  RECT fr = formatRect();
+  int visible = fr.right - fr.left;
+  int x = prefixWidth(caret_);
+  if (x < scroll_) scroll_ = std::max(0, x - visible / 4);
+  else if (x > scroll_ + visible - 1) scroll_ = x - visible + 1 + visible / 4;
+  int full = prefixWidth(length());
+  scroll_ = std::clamp(scroll_, 0, std::max(0, full - visible + 1));
+}
+
+void Edit::redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
+
+// EN_UPDATE goes out once the text is formatted and before it is shown,
+// EN_CHANGE once it is shown.
+void Edit::changed() {
+  notifyParent(hwnd_, EN_UPDATE);
+  redraw();
+  UpdateWindow(hwnd_);
+  notifyParent(hwnd_, EN_CHANGE);
+}
+
+void Edit::setSelection(int anchor, int caret) {
+  anchor = std::clamp(anchor, 0, length());
+  caret = std::clamp(caret, 0, length());
+  if (anchor == anchor_ && caret == caret_) return;
+  anchor_ = anchor;
+  caret_ = caret;
+  ensureCaretVisible();
+  redraw();
+}
+
+void Edit::moveCaret(int to, bool extend) { setSelection(extend ? anchor_ : to, to); }
+
+bool Edit::replaceSelection(std::string s, bool canUndo, bool fromUser) {
+  if (auto cut = s.find_first_of("\r\n"); cut != std::string::npos) s.resize(cut);
+  DWORD st = style();
+  if (st & ES_UPPERCASE) for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (st & ES_LOWERCASE) for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+  int start = selStart(), end = selEnd();
+  bool truncated = false;
+  int room = limit_ - (length() - (end - start));
+  if (static_cast<int>(s.size()) > std::max(room, 0)) {
+    s.resize(std::max(room, 0));
+    truncated = true;
+  }
+  auto composed = [&](size_t n) { return text_.substr(0, start) + s.substr(0, n) + text_.substr(end); };
+  if (!(st & ES_AUTOHSCROLL) && !s.empty()) {
+    RECT fr = formatRect();
+    int visible = fr.right - fr.left;
+    MeasureDC m(hwnd_, font_);
+    size_t n = s.size();
+    for (;;) {
+      std::string candidate = composed(n);
+      if (m.width(candidate.data(), static_cast<int>(candidate.size())) <= visible || n == 0) break;
+      --n;
+    }
+    if (n < s.size()) {
+      s.resize(n);
+      truncated = true;
+    }
+  }
+  if (truncated) {
+    if (fromUser) MessageBeep(MB_OK);
+    notifyParent(hwnd_, EN_MAXTEXT);
+  }
+  if (s.empty() && start == end) return false;
+
+  if (canUndo) {
+    undoText_ = text_;
+    undoCaret_ = caret_;
+    canUndo_ = true;
+  }
+  text_ = composed(s.size());
+  anchor_ = caret_ = start + static_cast<int>(s.size());
+  modified_ = true;
+  ensureCaretVisible();
+  changed();
+  return true;
+}
+
+void Edit::setText(const char* s) {
+  text_ = s ? s : "";
+  anchor_ = caret_ = 0;
+  scroll_ = 0;
+  modified_ = false;
+  canUndo_ = false;
+  undoText_.clear();
+  changed();
+}
+
+void Edit::copy() {
+  if (selStart() == selEnd() || (style() & ES_PASSWORD)) return;
+  std::string s = text_.substr(selStart(), selEnd() - selStart());
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, s.size() + 1);
+  if (!mem) return;
+  if (char* p = static_cast<char*>(GlobalLock(mem))) {
+    std::memcpy(p, s.c_str(), s.size() + 1);
+    GlobalUnlock(mem);
+  }
+  if (!OpenClipboard(hwnd_)) {
+    GlobalFree(mem);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
+  CloseClipboard();
+}
+
+void Edit::clear() {
+  if (readOnly() || selStart() == selEnd()) return;
+  replaceSelection(std::string(), true, true);
+}
+
+void Edit::cut() {
+  if (readOnly()) return;
+  copy();
+  clear();
+}
+
+void Edit::paste() {
+  if (readOnly() || !OpenClipboard(hwnd_)) return;
+  std::string s;
+  if (HANDLE mem = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(mem))) {
+      size_t size = GlobalSize(mem);
+      s.assign(p, strnlen(p, size));
+      GlobalUnlock(mem);
+    }
+  }
+  CloseClipboard();
+  if (!s.empty()) replaceSelection(s, true, true);
+}
+
+void Edit::undo() {
+  if (!canUndo_ || readOnly()) return;
+  std::string before = text_;
+  int beforeCaret = caret_;
+  text_ = undoText_;
+  anchor_ = caret_ = std::clamp(undoCaret_, 0, length());
+  undoText_ = before;
+  undoCaret_ = beforeCaret;
+  modified_ = true;
+  ensureCaretVisible();
+  changed();
+}
+
+void Edit::onKeyDown(WPARAM vk) {
+  bool shift = keyHeld(VK_SHIFT);
+  bool control = keyHeld(VK_CONTROL);
+  auto wordLeft = [&](int i) {
+    while (i > 0 && !isWordChar(text_[i - 1])) --i;
+    while (i > 0 && isWordChar(text_[i - 1])) --i;
+    return i;
+  };
+  auto wordRight = [&](int i) {
+    while (i < length() && isWordChar(text_[i])) ++i;
+    while (i < length() && !isWordChar(text_[i])) ++i;
+    return i;
+  };
+  switch (vk) {
+    case VK_LEFT:
+    case VK_UP:
+      if (control) moveCaret(wordLeft(caret_), shift);
+      else if (!shift && anchor_ != caret_) moveCaret(selStart(), false);
+      else moveCaret(caret_ - 1, shift);
+      break;
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (control) moveCaret(wordRight(caret_), shift);
+      else if (!shift && anchor_ != caret_) moveCaret(selEnd(), false);
+      else moveCaret(caret_ + 1, shift);
+      break;
+    case VK_HOME: moveCaret(0, shift); break;
+    case VK_END: moveCaret(length(), shift); break;
+    case VK_DELETE:
+      if (readOnly()) break;
+      if (shift) cut();
+      else if (anchor_ != caret_) clear();
+      else if (caret_ < length()) {
+        anchor_ = caret_ + 1;
+        clear();
+      }
+      break;
+    case VK_INSERT:
+      if (control) copy();
+      else if (shift) paste();
+      break;
+    default: break;
+  }
+}
+
+void Edit::onChar(WPARAM ch) {
+  switch (ch) {
+    case 3: copy(); return;
+    case 22: paste(); return;
+    case 24: cut(); return;
+    case 26: undo(); return;
+    case VK_BACK:
+      if (readOnly()) return;
+      if (anchor_ == caret_) {
+        if (caret_ == 0) return;
+        anchor_ = caret_ - 1;
+      }
+      clear();
+      return;
+    default: break;
+  }
+  if (ch < 32 || ch == 127 || ch > 255 || readOnly()) return;
+  if ((style() & ES_NUMBER) && !std::isdigit(static_cast<int>(ch))) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  replaceSelection(std::string(1, static_cast<char>(ch)), true, true);
+}
+
+void Edit::onButtonDown(int x, bool extend) {
+  if (GetFocus() != hwnd_) SetFocus(hwnd_);
+  moveCaret(charFromX(x), extend);
+  SetCapture(hwnd_);
+  tracking_ = true;
+}
+
+void Edit::onDoubleClick(int x) {
+  int at = charFromX(x);
+  int start = at, end = at;
+  while (start > 0 && isWordChar(text_[start - 1])) --start;
+  while (end < length() && isWordChar(text_[end])) ++end;
+  setSelection(start, end);
+}
+
+void Edit::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  if (!dc) return;
+  DWORD st = style();
+  bool enabled = IsWindowEnabled(hwnd_);
+  UINT colorMsg = (enabled && !(st & ES_READONLY)) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+  HBRUSH back = parentColors(hwnd_, dc, colorMsg);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  FillRect(dc, &client, back);
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+
+  Selected font(dc, effectiveFont(font_));
+  RECT fr = formatRect();
+  std::string shown = (st & ES_PASSWORD) ? std::string(text_.size(), '*') : text_;
+  IntersectClipRect(dc, fr.left, client.top, fr.right, client.bottom);
+  int x = fr.left - scroll_;
+  int y = fr.top;
+  bool showSelection = (focused_ || (st & ES_NOHIDESEL)) && anchor_ != caret_;
+  int s = showSelection ? selStart() : length();
+  int e = showSelection ? selEnd() : length();
+  auto run = [&](int from, int to, bool selected) {
+    if (to <= from) return;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, shown.data() + from, to - from, &size);
+    COLORREF oldText = 0, oldBack = 0;
+    if (selected) {
+      oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    }
+    RECT cell{x, y, x + size.cx, fr.bottom};
+    ExtTextOutA(dc, x, y, selected ? ETO_OPAQUE : 0, &cell, shown.data() + from, to - from, nullptr);
+    if (selected) {
+      SetTextColor(dc, oldText);
+      SetBkColor(dc, oldBack);
+    }
+    x += size.cx;
+  };
+  SetBkMode(dc, TRANSPARENT);
+  run(0, s, false);
+  SetBkMode(dc, OPAQUE);
+  run(s, e, true);
+  SetBkMode(dc, TRANSPARENT);
+  run(e, length(), false);
+
+  if (focused_) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, shown.data(), caret_, &size);
+    int cx = fr.left - scroll_ + size.cx;
+    RECT caret{cx, fr.top, cx + 1, fr.bottom};
+    InvertRect(dc, &caret);
+  }
+  EndPaint(hwnd_, &ps);
+}
+
+LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: paint(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETFOCUS:
+      focused_ = true;
+      redraw();
+      notifyParent(hwnd_, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      focused_ = false;
+      if (tracking_) {
+        tracking_ = false;
+        if (GetCapture() == hwnd_) ReleaseCapture();
+      }
+      redraw();
+      notifyParent(hwnd_, EN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN: onButtonDown(GET_X_LPARAM(lParam), (wParam & MK_SHIFT) != 0); return 0;
+    case WM_LBUTTONDBLCLK: onDoubleClick(GET_X_LPARAM(lParam)); return 0;
+    case WM_MOUSEMOVE:
+      if (tracking_ && GetCapture() == hwnd_) moveCaret(charFromX(GET_X_LPARAM(lParam)), true);
+      return 0;
+    case WM_LBUTTONUP:
+      if (tracking_) {
+        tracking_ = false;
+        if (GetCapture() == hwnd_) ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED: tracking_ = false; return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        if (HCURSOR beam = LoadCursorA(nullptr, IDC_IBEAM)) {
+          SetCursor(beam);
+          return TRUE;
+        }
+      }
+      break;
+    case WM_KEYDOWN: onKeyDown(wParam); return 0;
+    case WM_CHAR: onChar(wParam); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    // Commands that reach the edit itself (an accelerator translated while
+    // it has the focus) mean nothing to it.
+    case WM_COMMAND: return 0;
+    case WM_ENABLE:
+    case WM_SIZE:
+      ensureCaretVisible();
+      redraw();
+      return 0;
+
+    case WM_SETTEXT:
+      DefWindowProcA(hwnd_, msg, wParam, lParam);
+      setText(reinterpret_cast<const char*>(lParam));
+      return TRUE;
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(lParam);
+      int max = static_cast<int>(wParam);
+      if (!buffer || max <= 0) return 0;
+      int n = std::min(length(), max - 1);
+      std::memcpy(buffer, text_.data(), n);
+      buffer[n] = '\0';
+      return n;
+    }
+    case WM_GETTEXTLENGTH: return length();
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wParam);
+      leftMargin_ = rightMargin_ = kDefaultMargin;
+      ensureCaretVisible();
+      if (LOWORD(lParam)) redraw();
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+
+    case WM_COPY: copy(); return 0;
+    case WM_CUT: cut(); return 0;
+    case WM_PASTE: paste(); return 0;
+    case WM_CLEAR: clear(); return 0;
+    case WM_UNDO:
+    case EM_UNDO: {
+      bool could = canUndo_;
+      undo();
+      return could;
+    }
+    case EM_CANUNDO: return canUndo_;
+    case EM_EMPTYUNDOBUFFER: canUndo_ = false; undoText_.clear(); return 0;
+
+    case EM_GETSEL: {
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = selStart();
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = selEnd();
+      if (selEnd() > 0xFFFF) return -1;
+      return MAKELRESULT(selStart(), selEnd());
+    }
+    case EM_SETSEL: {
+      int start = static_cast<int>(wParam), end = static_cast<int>(lParam);
+      if (start == -1) {
+        setSelection(caret_, caret_);
+        return 0;
+      }
+      if (end < 0) end = length();
+      if (start < 0) start = length();
+      setSelection(start, end);
+      return 0;
+    }
+    case EM_REPLACESEL:
+      replaceSelection(lParam ? reinterpret_cast<const char*>(lParam) : "", wParam != 0, false);
+      return 0;
+    case EM_LIMITTEXT:
+      limit_ = wParam == 0 ? kNoLimit : static_cast<int>(std::min<WPARAM>(wParam, kNoLimit));
+      return 0;
+    case EM_GETLIMITTEXT: return limit_;
+    case EM_GETLINECOUNT: return 1;
+    case EM_LINEINDEX: return (static_cast<int>(wParam) == 0 || static_cast<int>(wParam) == -1) ? 0 : -1;
+    case EM_LINEFROMCHAR:
+    case EM_GETFIRSTVISIBLELINE: return 0;
+    case EM_LINELENGTH:
+      return static_cast<int>(wParam) == -1 ? length() - (selEnd() - selStart()) : length();
+    case EM_GETLINE: {
+      char* buffer = reinterpret_cast<char*>(lParam);
+      if (!buffer || wParam != 0) return 0;
+      WORD max;
+      std::memcpy(&max, buffer, sizeof max);
+      int n = std::min<int>(length(), max);
+      std::memcpy(buffer, text_.data(), n);
+      return n;
+    }
+    case EM_GETMODIFY: return modified_;
+    case EM_SETMODIFY: modified_ = wParam != 0; return 0;
+    case EM_SETREADONLY: {
+      LONG st = GetWindowLongA(hwnd_, GWL_STYLE);
+      SetWindowLongA(hwnd_, GWL_STYLE, wParam ? (st | ES_READONLY) : (st & ~ES_READONLY));
+      redraw();
+      return TRUE;
+    }
+    case EM_SETMARGINS:
+      if (wParam & EC_LEFTMARGIN) leftMargin_ = LOWORD(lParam) == EC_USEFONTINFO ? kDefaultMargin : LOWORD(lParam);
+      if (wParam & EC_RIGHTMARGIN) rightMargin_ = HIWORD(lParam) == EC_USEFONTINFO ? kDefaultMargin : HIWORD(lParam);
+      ensureCaretVisible();
+      redraw();
+      return 0;
+    case EM_GETMARGINS: return MAKELRESULT(leftMargin_, rightMargin_);
+    case EM_GETRECT:
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = formatRect();
+      return 0;
+    case EM_POSFROMCHAR: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index > length()) return -1;
+      RECT fr = formatRect();
+      return MAKELRESULT(fr.left - scroll_ + prefixWidth(index), fr.top);
+    }
+    case EM_CHARFROMPOS: return MAKELRESULT(charFromX(GET_X_LPARAM(lParam)), 0);
+    case EM_SCROLLCARET: ensureCaretVisible(); redraw(); return TRUE;
+    case EM_SCROLL:
+    case EM_LINESCROLL: return 0;
+    default: break;
+  }
+  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void registerEdit() {
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpfnWndProc = controlWindowProc<Edit>;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kEditClass;
+  RegisterClassA(&wc);
+}
+
+}  // namespace tw::controls
