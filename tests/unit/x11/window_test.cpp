@@ -1,0 +1,328 @@
+// Our windows on a bare X server (no window manager): their properties,
+// what they show, the screen read around them, and the desktop's requests.
+#include "x11_fixture.h"  // first: the backend's names before Xlib's macros
+
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+namespace tw::testing_x11 {
+namespace {
+
+struct Prop {
+  Atom type = None;
+  int format = 0;
+  std::vector<long> longs;  // format 32
+  std::string bytes;        // format 8
+};
+
+Prop readProp(Display* d, ::Window w, const char* name) {
+  Prop p;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &format, &n,
+                         &after, &data) != Success)
+    return p;
+  p.type = type;
+  p.format = format;
+  if (data && format == 32) p.longs.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+  if (data && format == 8) p.bytes.assign(reinterpret_cast<char*>(data), n);
+  if (data) XFree(data);
+  return p;
+}
+
+long atom(Display* d, const char* name) { return static_cast<long>(XInternAtom(d, name, False)); }
+
+using WindowTest = X11Test;
+
+TEST_F(WindowTest, MainWindowCarriesWhatTheDesktopReadsBeforeTheFirstMap) {
+  IconImage icon;
+  icon.width = 2;
+  icon.height = 1;
+  icon.andMask = {1, 0};
+  icon.xorColor = {0x000000, 0x123456};
+  WindowSpec spec = panelSpec();
+  spec.title = "Tintwell caf\xE9";
+  spec.icon = &icon;
+  const WindowId w = backend_->createWindow(spec);
+  const ::Window x = xid(w);
+  XSync(x11_->display(), False);
+
+  EXPECT_EQ(readProp(peer_, x, "WM_CLASS").bytes, std::string("tintwell\0Tintwell\0", 18));
+  Prop name = readProp(peer_, x, "WM_NAME");
+  EXPECT_EQ(name.type, XA_STRING);
+  EXPECT_EQ(name.bytes, "Tintwell caf\xE9");
+  Prop netName = readProp(peer_, x, "_NET_WM_NAME");
+  EXPECT_EQ(netName.type, static_cast<Atom>(atom(peer_, "UTF8_STRING")));
+  EXPECT_EQ(netName.bytes, "Tintwell caf\xC3\xA9");
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(peer_, x, &hints, &supplied));
+  EXPECT_EQ(hints.flags & (PPosition | PMinSize | PMaxSize), PPosition | PMinSize | PMaxSize);
+  EXPECT_EQ(hints.min_width, 196);
+  EXPECT_EQ(hints.max_width, 196);
+  EXPECT_EQ(hints.min_height, 150);
+  EXPECT_EQ(hints.max_height, 150);
+
+  XWMHints* wm = XGetWMHints(peer_, x);
+  ASSERT_TRUE(wm);
+  EXPECT_TRUE(wm->flags & InputHint);
+  EXPECT_TRUE(wm->input);
+  XFree(wm);
+
+  EXPECT_EQ(readProp(peer_, x, "WM_PROTOCOLS").longs, std::vector<long>{atom(peer_, "WM_DELETE_WINDOW")});
+  EXPECT_EQ(readProp(peer_, x, "_MOTIF_WM_HINTS").longs, (std::vector<long>{2, 0, 0, 0, 0}));
+  EXPECT_EQ(readProp(peer_, x, "_NET_WM_STATE").longs, std::vector<long>{atom(peer_, "_NET_WM_STATE_ABOVE")});
+  EXPECT_EQ(readProp(peer_, x, "_NET_WM_WINDOW_TYPE").longs,
+            std::vector<long>{atom(peer_, "_NET_WM_WINDOW_TYPE_NORMAL")});
+  // Transparent where the mask keeps the screen and the colour is black.
+  // (Xlib widens CARD32 items to long with their sign.)
+  std::vector<uint32_t> iconData;
+  for (long v : readProp(peer_, x, "_NET_WM_ICON").longs) iconData.push_back(static_cast<uint32_t>(v));
+  EXPECT_EQ(iconData, (std::vector<uint32_t>{2, 1, 0, 0xFF123456}));
+
+  backend_->showWindow(w, true);
+  ASSERT_TRUE(eventually([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(peer_, x, &a) && a.map_state == IsViewable;
+  }));
+  XWindowAttributes a;
+  XGetWindowAttributes(peer_, x, &a);
+  EXPECT_EQ(a.x, 300);
+  EXPECT_EQ(a.y, 300);
+  EXPECT_EQ(a.width, 196);
+  EXPECT_EQ(a.height, 150);
+  EXPECT_FALSE(a.override_redirect);
+
+  backend_->setTitle(w, "Other");
+  XSync(x11_->display(), False);
+  EXPECT_EQ(readProp(peer_, x, "_NET_WM_NAME").bytes, "Other");
+}
+
+TEST_F(WindowTest, DialogsAreTransientAndModalAndPopupsBypassTheWindowManager) {
+  const WindowId panel = backend_->createWindow(panelSpec());
+  WindowSpec d;
+  d.frame = Rect::fromSize(320, 320, 120, 80);
+  d.title = "About";
+  d.role = WindowRole::Dialog;
+  d.owner = panel;
+  const WindowId dialog = backend_->createWindow(d);
+  WindowSpec p = d;
+  p.role = WindowRole::Popup;
+  p.owner = 0;
+  const WindowId popup = backend_->createWindow(p);
+  XSync(x11_->display(), False);
+
+  ::Window owner = 0;
+  ASSERT_TRUE(XGetTransientForHint(peer_, xid(dialog), &owner));
+  EXPECT_EQ(owner, xid(panel));
+  EXPECT_EQ(readProp(peer_, xid(dialog), "_NET_WM_WINDOW_TYPE").longs,
+            std::vector<long>{atom(peer_, "_NET_WM_WINDOW_TYPE_DIALOG")});
+  EXPECT_EQ(readProp(peer_, xid(dialog), "_NET_WM_STATE").longs,
+            std::vector<long>{atom(peer_, "_NET_WM_STATE_MODAL")});
+  XWindowAttributes a;
+  XGetWindowAttributes(peer_, xid(popup), &a);
+  EXPECT_TRUE(a.override_redirect);
+  XGetWindowAttributes(peer_, xid(dialog), &a);
+  EXPECT_FALSE(a.override_redirect);
+}
+
+TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
+  const WindowId w = showWindow(panelSpec());
+  Surface s = solid({196, 150}, 0x102030);
+  backend_->present(w, s, s.bounds());
+  s.fill(s.bounds(), 0xA0B0C0);
+  backend_->present(w, s, Rect{10, 10, 20, 20});
+  XSync(x11_->display(), False);
+
+  const std::vector<uint32_t> shown = peerRead(Rect::fromSize(300, 300, 196, 150));
+  ASSERT_EQ(shown.size(), 196u * 150u);
+  auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * 196 + x]; };
+  EXPECT_EQ(at(10, 10), 0xA0B0C0u);
+  EXPECT_EQ(at(19, 19), 0xA0B0C0u);
+  EXPECT_EQ(at(20, 19), 0x102030u);
+  EXPECT_EQ(at(9, 10), 0x102030u);
+  EXPECT_EQ(at(195, 149), 0x102030u);
+
+  // Cover it with another client's window and take that away again: the
+  // backend repaints from what it presented, and tells the layer.
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = 0xFFFFFF;
+  attrs.override_redirect = True;
+  ::Window cover = XCreateWindow(peer_, DefaultRootWindow(peer_), 280, 280, 100, 100, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attrs);
+  XMapRaised(peer_, cover);
+  XSync(peer_, False);
+  ASSERT_TRUE(eventually([&] { return peerRead(Rect::fromSize(310, 310, 1, 1)) == std::vector<uint32_t>{0xFFFFFF}; }));
+  XDestroyWindow(peer_, cover);
+  Event e;
+  ASSERT_TRUE(nextEvent([](const Event& ev) { return ev.type == ev::expose; }, &e));
+  EXPECT_EQ(e.window, w);
+  pump(std::chrono::milliseconds(50));
+  XSync(x11_->display(), False);
+  EXPECT_EQ(peerRead(Rect::fromSize(300, 300, 196, 150)), shown);
+}
+
+TEST_F(WindowTest, ReadScreenGivesTheRootAndBlackOffTheScreen) {
+  // A window reaching past the bottom-right corner of the 1024x768 screen.
+  const Rect frame = Rect::fromSize(990, 730, 50, 50);
+  const WindowId w = showWindow(panelSpec(frame));
+  Surface s(50, 50);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) s.setPixel(x, y, static_cast<uint32_t>(x << 16 | y << 8 | 0x80));
+  backend_->present(w, s, s.bounds());
+  XSync(x11_->display(), False);
+
+  struct Case {
+    Rect r;
+  };
+  // 60x60 by core requests; 300x300 through shared memory; one wholly off.
+  for (Case c : {Case{Rect::fromSize(1000, 740, 60, 60)}, Case{Rect::fromSize(800, 600, 300, 300)},
+                 Case{Rect::fromSize(-70, -70, 60, 60)}}) {
+    SCOPED_TRACE(testing::Message() << c.r.left << "," << c.r.top << " " << c.r.width() << "x" << c.r.height());
+    std::vector<uint32_t> got(static_cast<size_t>(c.r.width()) * c.r.height(), 0xDEADBEEF);
+    backend_->readScreen(c.r, got.data());
+    const Rect inside = c.r.intersect(Rect{0, 0, 1024, 768});
+    const std::vector<uint32_t> root = inside.empty() ? std::vector<uint32_t>{} : peerRead(inside);
+    int wrong = 0;
+    for (int y = c.r.top; y < c.r.bottom; ++y)
+      for (int x = c.r.left; x < c.r.right; ++x) {
+        const uint32_t v = got[static_cast<size_t>(y - c.r.top) * c.r.width() + (x - c.r.left)];
+        uint32_t want = 0;
+        if (inside.contains(x, y))
+          want = root[static_cast<size_t>(y - inside.top) * inside.width() + (x - inside.left)];
+        if (v != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << v << " not " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  // And the window's own pixel, as a fixed point of the comparison above.
+  uint32_t px = 0;
+  backend_->readScreen(Rect::fromSize(1000, 740, 1, 1), &px);
+  EXPECT_EQ(px, static_cast<uint32_t>(10 << 16 | 10 << 8 | 0x80));
+}
+
+TEST_F(WindowTest, DeleteWindowRequestBecomesCloseRequest) {
+  const WindowId w = showWindow(panelSpec());
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xid(w);
+  e.xclient.message_type = XInternAtom(peer_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = atom(peer_, "WM_DELETE_WINDOW");
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(peer_, xid(w), False, NoEventMask, &e);
+  Event got;
+  ASSERT_TRUE(nextEvent([](const Event& ev) { return ev.type == ev::closeRequest; }, &got));
+  EXPECT_EQ(got.window, w);
+}
+
+TEST_F(WindowTest, TopmostStaysAboveOtherClientsWithoutAWindowManager) {
+  const WindowId w = showWindow(panelSpec());
+  Surface s = solid({196, 150}, 0x00FF00);
+  backend_->present(w, s, s.bounds());
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = 0xFF0000;
+  ::Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 250, 250, 200, 200, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWBackPixel, &attrs);
+  XMapRaised(peer_, other);
+  XSync(peer_, False);
+  EXPECT_TRUE(eventually([&] {
+    pump(std::chrono::milliseconds(0));
+    return peerRead(Rect::fromSize(320, 320, 1, 1)) == std::vector<uint32_t>{0x00FF00};
+  }));
+  XRaiseWindow(peer_, other);
+  XSync(peer_, False);
+  EXPECT_TRUE(eventually([&] {
+    pump(std::chrono::milliseconds(0));
+    return peerRead(Rect::fromSize(320, 320, 1, 1)) == std::vector<uint32_t>{0x00FF00};
+  }));
+}
+
+TEST_F(WindowTest, MovesAndHidesWithoutReportingThemBack) {
+  const WindowId w = showWindow(panelSpec());
+  backend_->moveWindow(w, Rect::fromSize(100, 120, 196, 150));
+  backend_->moveWindow(w, Rect::fromSize(110, 130, 196, 150));
+  XSync(x11_->display(), False);
+  XWindowAttributes a;
+  XGetWindowAttributes(peer_, xid(w), &a);
+  EXPECT_EQ(a.x, 110);
+  EXPECT_EQ(a.y, 130);
+  backend_->showWindow(w, false);
+  // Our own moves and hide are no news to the layer.
+  EXPECT_FALSE(nextEvent(
+      [](const Event& ev) { return ev.type == ev::windowMoved || ev.type == ev::minimized; },
+      nullptr, std::chrono::milliseconds(200)));
+  XGetWindowAttributes(peer_, xid(w), &a);
+  EXPECT_EQ(a.map_state, IsUnmapped);
+  // Without a window manager nobody performs the caption drag for us.
+  EXPECT_FALSE(backend_->beginSystemMove(w, {150, 140}));
+}
+
+TEST_F(WindowTest, WaitEventTimesOutAndWakes) {
+  Event e;
+  EXPECT_FALSE(backend_->waitEvent(e, 30));
+  std::thread t([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    backend_->wake();
+  });
+  EXPECT_FALSE(backend_->waitEvent(e, -1));  // returns only because of wake()
+  t.join();
+}
+
+class DeepWindowTest : public X11Test {
+ protected:
+  DeepWindowTest() : X11Test("640x480x16") {}
+};
+
+TEST_F(DeepWindowTest, SixteenBitScreensRoundTripThroughTheVisualsMasks) {
+  const WindowId w = showWindow(panelSpec(Rect::fromSize(10, 10, 4, 1)));
+  Surface s(4, 1);
+  const uint32_t colours[4] = {0xFFFFFF, 0x000000, 0xFF0000, 0x12F0A5};
+  for (int x = 0; x < 4; ++x) s.setPixel(x, 0, colours[x]);
+  backend_->present(w, s, s.bounds());
+  XSync(x11_->display(), False);
+  uint32_t got[4] = {};
+  backend_->readScreen(Rect::fromSize(10, 10, 4, 1), got);
+  EXPECT_EQ(got[0], 0xFFFFFFu);
+  EXPECT_EQ(got[1], 0x000000u);
+  EXPECT_EQ(got[2], 0xFF0000u);
+  // 5-6-5 keeps the top bits of each channel and widens them again.
+  EXPECT_EQ(got[3], 0x10F3A5u);
+}
+
+TEST(X11Open, NoDisplayIsOneClearLineAndNull) {
+  struct Case {
+    const char* display;
+    const char* says;
+  };
+  for (Case c : {Case{nullptr, "DISPLAY is not set"}, Case{":4711", "\":4711\""}}) {
+    if (c.display)
+      setenv("DISPLAY", c.display, 1);
+    else
+      unsetenv("DISPLAY");
+    testing::internal::CaptureStderr();
+    auto b = display::x11::create();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(b);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+TEST(X11Open, WaylandSessionIsMentionedOnce) {
+  Xvfb server;
+  SKIP_WITHOUT_XVFB(server);
+  setenv("XDG_SESSION_TYPE", "wayland", 1);
+  testing::internal::CaptureStderr();
+  auto b = display::x11::create();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(b);
+  EXPECT_NE(err.find("Wayland"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace tw::testing_x11

@@ -1,0 +1,71 @@
+// A test's X server, the backend under test on it, and a second connection
+// of the test's own (another client of the desktop, or the user's hands
+// through XTEST).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+// GoogleTest and the backend's interface come before Xlib's macros; after
+// them, event types are spelled through display::x11::ev.
+#include "gtest/gtest.h"
+#include "xvfb.h"
+#include "display/x11/x11_backend.h"
+#include "display/x11/x11_display.h"
+
+namespace tw::testing_x11 {
+
+using display::Backend;
+using display::Event;
+namespace ev = display::x11::ev;
+using display::WindowId;
+using display::WindowRole;
+using display::WindowSpec;
+
+class X11Test : public ::testing::Test {
+ protected:
+  explicit X11Test(const std::string& screen = "1024x768x24") : server_(screen) {}
+
+  void SetUp() override {
+    SKIP_WITHOUT_XVFB(server_);
+    backend_ = display::x11::create();
+    ASSERT_TRUE(backend_);
+    x11_ = static_cast<display::x11::X11Display*>(backend_.get());
+    peer_ = XOpenDisplay(server_.name().c_str());
+    ASSERT_TRUE(peer_);
+  }
+  void TearDown() override {
+    backend_.reset();
+    if (peer_) XCloseDisplay(peer_);
+  }
+
+  // The main window as the program makes it.
+  WindowSpec panelSpec(Rect frame = Rect::fromSize(300, 300, 196, 150)) const {
+    WindowSpec s;
+    s.frame = frame;
+    s.title = "Tintwell";
+    s.className = "TINTW";
+    s.topmost = true;
+    return s;
+  }
+  // Creates, shows and waits until the window is viewable.
+  WindowId showWindow(const WindowSpec& spec);
+  ::Window xid(WindowId w) const { return x11_->xidOf(w); }
+
+  // Runs the backend's loop until an event that pred accepts arrives.
+  bool nextEvent(const std::function<bool(const Event&)>& pred, Event* out = nullptr,
+                 std::chrono::milliseconds limit = std::chrono::seconds(3));
+  // Runs the backend's loop for a while, for answers to other clients.
+  void pump(std::chrono::milliseconds time);
+
+  // The root's pixels as the test's own connection reads them.
+  std::vector<uint32_t> peerRead(Rect r);
+  Surface solid(Size size, uint32_t colour) const { return Surface(size.width, size.height, colour); }
+
+  Xvfb server_;
+  std::unique_ptr<Backend> backend_;
+  display::x11::X11Display* x11_ = nullptr;
+  Display* peer_ = nullptr;
+};
+
+}  // namespace tw::testing_x11
