@@ -1,0 +1,140 @@
+#include "gdi/blit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "gdi/context.h"
+#include "gdi/objects.h"
+#include "gdi/rop.h"
+
+namespace tw::gdi {
+
+bool DcSource::read(const Rect& r, uint32_t* out) {
+  const Point& v = dc_.state().viewport;
+  return dc_.read(r.offset(v.x, v.y), out);
+}
+
+uint32_t DcSource::background() { return pixelFromColorref(rgbOf(dc_.state().bkColor)); }
+
+bool SurfaceSource::read(const Rect& r, uint32_t* out) {
+  const int w = r.width();
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint32_t* dst = out + static_cast<size_t>(y - r.top) * w;
+    for (int x = r.left; x < r.right; ++x)
+      *dst++ = s_.bounds().contains(x, y) ? s_.pixel(x, y) : 0;
+  }
+  return true;
+}
+
+namespace {
+struct Span {
+  int start = 0;  // first covered coordinate
+  int size = 0;   // >= 0
+  bool negative = false;
+};
+
+Span normalize(int pos, int extent) {
+  if (extent < 0) return {pos + extent + 1, -extent, true};
+  return {pos, extent, false};
+}
+
+// map[i] for destination offsets [from, to): the source coordinate shown.
+void buildMap(std::vector<int>& map, int from, int to, const Span& d, const Span& s) {
+  map.resize(static_cast<size_t>(to - from));
+  const bool mirror = d.negative != s.negative;
+  for (int i = from; i < to; ++i) {
+    int k = static_cast<int>(static_cast<long long>(i) * s.size / d.size);
+    map[static_cast<size_t>(i - from)] = s.start + (mirror ? s.size - 1 - k : k);
+  }
+}
+
+BrushObject* patternBrush(DeviceContext& dc) {
+  auto* b = handles().get<BrushObject>(dc.state().brush, HandleKind::Brush);
+  return b && b->style != BrushObject::Style::Null ? b : nullptr;
+}
+}  // namespace
+
+BOOL blit(DeviceContext& dst, int x, int y, int w, int h, BlitSource* src, int sx, int sy,
+          int sw, int sh, DWORD rop) {
+  const uint8_t code = ropCode(rop);
+  const bool useSource = ropUsesSource(code);
+  const bool usePattern = ropUsesPattern(code);
+  if (useSource && !src) {
+    fail(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  Span dx = normalize(x, w), dy = normalize(y, h);
+  Span srcX = normalize(sx, sw), srcY = normalize(sy, sh);
+  if (useSource && (srcX.size == 0 || srcY.size == 0)) return FALSE;
+
+  Canvas c;
+  if (!dst.open(c)) return FALSE;
+  if (!c.surface || dx.size == 0 || dy.size == 0) return TRUE;
+
+  uint32_t pattern = 0;
+  if (usePattern) {
+    BrushObject* b = patternBrush(dst);
+    if (!b) return TRUE;  // a null brush paints nothing
+    pattern = c.pixel(b->currentColor());
+  }
+
+  const Rect target = c.toSurface(Rect::fromSize(dx.start, dy.start, dx.size, dy.size));
+  Region visible = c.clip;
+  visible.intersect(target);
+  if (visible.empty()) return TRUE;
+  const Rect bounds = visible.bounds();
+
+  if (!useSource) {
+    c.patternFill(target, code, pattern);
+    return TRUE;
+  }
+
+  Context& ctx = Context::get();
+  std::vector<int>& cols = ctx.columns;
+  std::vector<int>& rows = ctx.rows;
+  buildMap(cols, bounds.left - target.left, bounds.right - target.left, dx, srcX);
+  buildMap(rows, bounds.top - target.top, bounds.bottom - target.top, dy, srcY);
+
+  // Only the source pixels the visible part shows.
+  auto [cmin, cmax] = std::minmax_element(cols.begin(), cols.end());
+  auto [rmin, rmax] = std::minmax_element(rows.begin(), rows.end());
+  const Rect need{*cmin, *rmin, *cmax + 1, *rmax + 1};
+  const int needW = need.width();
+  std::vector<uint32_t>& buf = ctx.source;
+  buf.resize(static_cast<size_t>(needW) * need.height());
+  if (!src->read(need, buf.data())) return FALSE;
+  for (int& v : cols) v -= need.left;
+  for (int& v : rows) v -= need.top;
+
+  const bool srcMono = src->mono();
+  if (srcMono && !c.mono) {
+    const uint32_t fg = pixelFromColorref(rgbOf(dst.state().textColor));
+    const uint32_t bg = pixelFromColorref(rgbOf(dst.state().bkColor));
+    for (uint32_t& p : buf) p = p ? bg : fg;
+  } else if (!srcMono && c.mono) {
+    const uint32_t bg = src->background();
+    for (uint32_t& p : buf) p = p == bg ? 0xFFFFFF : 0;
+  }
+
+  // Contiguous source columns let rows be copied whole.
+  const bool straight = dx.size == srcX.size && dx.negative == srcX.negative;
+  c.eachClipped(target, [&](const Rect& part) {
+    for (int py = part.top; py < part.bottom; ++py) {
+      const uint32_t* srow = buf.data() + static_cast<size_t>(rows[py - bounds.top]) * needW;
+      uint32_t* drow = c.surface->row(py) + part.left;
+      const int* map = cols.data() + (part.left - bounds.left);
+      const int n = part.width();
+      if (code == 0xCC && straight) {
+        std::memcpy(drow, srow + map[0], sizeof(uint32_t) * static_cast<size_t>(n));
+      } else if (code == 0xCC) {
+        for (int i = 0; i < n; ++i) drow[i] = srow[map[i]];
+      } else {
+        for (int i = 0; i < n; ++i) drow[i] = rop3(code, pattern, srow[map[i]], drow[i]);
+      }
+    }
+  });
+  return TRUE;
+}
+
+}  // namespace tw::gdi

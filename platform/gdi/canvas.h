@@ -1,0 +1,66 @@
+// Where one drawing call goes: a DC resolved to its surface, the offset
+// from the DC's logical coordinates to surface pixels, the clip in surface
+// pixels, and whether the surface is monochrome. Changes are collected and,
+// when the canvas goes away, written back to a DIB section's bits and
+// reported to the window manager's target.
+#pragma once
+
+#include "gdi/draw_target.h"
+#include "gdi/objects.h"
+#include "gdi/region.h"
+#include "gdi/surface.h"
+
+namespace tw::gdi {
+
+class Canvas {
+ public:
+  Canvas() = default;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas() { flush(); }
+
+  // Null for a DC that accepts drawing and keeps nothing (the screen DC).
+  Surface* surface = nullptr;
+  Point offset;  // logical + offset = surface pixel
+  Region clip;   // surface pixels, inside the surface
+  bool mono = false;
+  BitmapObject* bitmap = nullptr;
+  DrawTarget* target = nullptr;
+
+  Rect toSurface(const Rect& logical) const { return logical.offset(offset.x, offset.y); }
+  // The pixel a colour becomes on this surface.
+  uint32_t pixel(COLORREF c) const;
+
+  // Calls fn for each part of r (surface pixels) that the clip lets through.
+  template <class Fn>
+  void eachClipped(const Rect& r, Fn&& fn) {
+    if (!surface || r.empty()) return;
+    for (const Rect& c : clip.rects()) {
+      Rect part = c.intersect(r);
+      if (!part.empty()) {
+        fn(part);
+        dirty_ = dirty_.unite(part);
+      }
+    }
+  }
+
+  // Raster operation `code` (the ternary code, 0..255) of a solid pattern
+  // pixel with the destination over r.
+  void patternFill(const Rect& r, uint8_t code, uint32_t pattern);
+  void fill(const Rect& r, uint32_t p) { patternFill(r, 0xF0, p); }
+  // Sets one pixel if the clip lets it through.
+  void plot(int x, int y, uint32_t p);
+
+  void flush();
+
+ private:
+  Rect dirty_;
+};
+
+// Whether the pixel belongs to a monochrome surface's white (set bits).
+inline uint32_t monoPixel(uint32_t rgb) {
+  unsigned sum = ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
+  return sum >= 384 ? 0xFFFFFF : 0;
+}
+
+}  // namespace tw::gdi

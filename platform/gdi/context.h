@@ -1,0 +1,46 @@
+// The GDI layer's one context: the stock objects, the default bitmap of
+// memory DCs, the system colours with their brushes, and the scratch
+// buffers the blits reuse so that a blit allocates nothing once warm.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "winapi.h"
+
+namespace tw::gdi {
+
+class Context {
+ public:
+  static Context& get();
+
+  // GetStockObject(i); null for an index we have no object for.
+  HGDIOBJ stock(int index) const;
+  // The 1x1 monochrome bitmap every memory DC starts with.
+  HBITMAP defaultBitmap() const { return defaultBitmap_; }
+  HFONT systemFont() const;
+
+  static constexpr int kSysColors = 31;  // COLOR_SCROLLBAR .. COLOR_MENUBAR
+  // 0 for an index out of range.
+  COLORREF sysColor(int index) const;
+  bool validSysColor(int index) const { return index >= 0 && index < kSysColors; }
+  void setSysColor(int index, COLORREF c);
+  HBRUSH sysBrush(int index) const;
+
+  // Scratch for blits: a source buffer and the column and row maps.
+  std::vector<uint32_t> source;
+  std::vector<int> columns;
+  std::vector<int> rows;
+
+ private:
+  Context();
+  HGDIOBJ stock_[18] = {};
+  HBITMAP defaultBitmap_ = nullptr;
+  COLORREF sysColors_[kSysColors];
+  HBRUSH sysBrushes_[kSysColors] = {};
+};
+
+// The classic "Windows Standard" value of system colour index (0 if none).
+COLORREF standardSysColor(int index);
+
+}  // namespace tw::gdi

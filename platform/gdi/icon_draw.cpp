@@ -1,0 +1,99 @@
+// Icons: making them for the resource loader and the window manager, and
+// DrawIconEx / DrawIcon. Drawing follows Win32: the AND mask goes onto the
+// destination first (1 keeps it, 0 clears it to black), then the XOR image
+// is combined with what is left. A size other than the icon's own repeats
+// or drops pixels, with no smoothing.
+#include <memory>
+#include <vector>
+
+#include "gdi/context.h"
+#include "gdi/dc.h"
+#include "gdi/gdi_objects.h"
+#include "gdi/objects.h"
+#include "gdi/paint.h"
+
+namespace tw::gdi {
+
+HICON createIcon(IconImage image, bool shared) {
+  Context::get();
+  auto h = static_cast<HICON>(
+      handles().insert(HandleKind::Icon, std::make_unique<IconObject>(std::move(image)), shared));
+  if (!h) fail(ERROR_NOT_ENOUGH_MEMORY);
+  return h;
+}
+
+const IconImage* iconImage(HICON icon) {
+  auto* obj = handles().get<IconObject>(icon, HandleKind::Icon);
+  return obj ? &obj->image : nullptr;
+}
+
+}  // namespace tw::gdi
+
+using namespace tw;
+using namespace tw::gdi;
+
+BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                       UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags) {
+  DeviceContext* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  auto* icon = handles().get<IconObject>(hIcon, HandleKind::Icon);
+  if (!icon) {
+    fail(ERROR_INVALID_CURSOR_HANDLE);
+    return FALSE;
+  }
+  const IconImage& img = icon->image;
+  const bool useMask = diFlags & DI_MASK;
+  const bool useImage = diFlags & DI_IMAGE;
+  if (!useMask && !useImage) {
+    fail(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  (void)istepIfAniCur;
+  const int w = cxWidth > 0 ? cxWidth : img.width;
+  const int h = cyWidth > 0 ? cyWidth : img.height;
+  if (img.width <= 0 || img.height <= 0 || w <= 0 || h <= 0) return TRUE;
+
+  // A flicker-free brush is the background the icon is composed on, in
+  // place of what the destination holds.
+  bool haveBack = false;
+  COLORREF backColor = 0;
+  if (hbrFlickerFreeDraw) {
+    BrushPaint p = brushColor(hbrFlickerFreeDraw, backColor);
+    if (p == BrushPaint::Invalid) return FALSE;
+    haveBack = p == BrushPaint::Paint;
+  }
+
+  Canvas c;
+  if (!dc->open(c)) return FALSE;
+  if (!c.surface) return TRUE;
+  const uint32_t back = c.pixel(backColor);
+  std::vector<int> cols(static_cast<size_t>(w));
+  for (int i = 0; i < w; ++i) cols[i] = static_cast<int>(static_cast<long long>(i) * img.width / w);
+  const bool hasMask = img.andMask.size() == static_cast<size_t>(img.width) * img.height;
+  const bool hasColor = img.xorColor.size() == static_cast<size_t>(img.width) * img.height;
+
+  const Rect target = c.toSurface(Rect::fromSize(xLeft, yTop, w, h));
+  c.eachClipped(target, [&](const Rect& part) {
+    for (int py = part.top; py < part.bottom; ++py) {
+      const int sy = static_cast<int>(static_cast<long long>(py - target.top) * img.height / h);
+      const size_t base = static_cast<size_t>(sy) * img.width;
+      uint32_t* row = c.surface->row(py);
+      for (int px = part.left; px < part.right; ++px) {
+        const size_t i = base + cols[px - target.left];
+        const uint8_t m = hasMask ? img.andMask[i] : 0;
+        uint32_t color = hasColor ? img.xorColor[i] & 0xFFFFFF : 0;
+        if (c.mono) color = monoPixel(color);
+        uint32_t d = haveBack ? back : row[px];
+        if (useMask && useImage) d = (m ? d : 0) ^ color;
+        else if (useMask) d = m ? d : 0;
+        else d = color;
+        row[px] = d;
+      }
+    }
+  });
+  return TRUE;
+}
+
+BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+  return DrawIconEx(hDC, X, Y, hIcon, 0, 0, 0, nullptr, DI_NORMAL);
+}

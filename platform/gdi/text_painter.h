@@ -1,0 +1,22 @@
+// Putting the bitmap face's glyphs on a canvas.
+#pragma once
+
+#include "gdi/canvas.h"
+#include "gdi/ui_font.h"
+#include "winapi.h"
+
+namespace tw::gdi {
+
+// The face a DC's font draws with: every font request maps to our one face.
+const BitmapFont& faceOf(HFONT font);
+
+// Advance of n characters; dx, if given, holds each character's advance.
+int textWidth(const BitmapFont& f, const char* s, int n, const INT* dx = nullptr);
+
+// Draws the ink of n characters, the first cell's top-left at surface
+// point (x, y), in pixel fg. Only pixels inside limit (surface pixels, if
+// given) and the canvas clip are touched.
+void drawGlyphs(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int n, uint32_t fg,
+                const INT* dx = nullptr, const Rect* limit = nullptr);
+
+}  // namespace tw::gdi
