@@ -44,6 +44,9 @@ bool claimShare(int fd, DWORD access, DWORD share) {
   bool denyRead = !(share & FILE_SHARE_READ);
   bool denyWrite = !(share & FILE_SHARE_WRITE);
   bool denyDelete = !(share & FILE_SHARE_DELETE);
+  // As in Windows, an open for neither reading nor writing (attributes only)
+  // takes part in no sharing: it holds nothing back and nothing holds it.
+  if (!reads && !writes) return true;
 
   // Announce first, then look: two racing openers may then both fail, but
   // never both succeed against each other's terms.
