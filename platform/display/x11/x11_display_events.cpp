@@ -141,7 +141,18 @@ void X11Display::dispatch(XEvent& e) {
       if (e.xunmap.event != e.xunmap.window) break;
       const WindowId id = idOf(e.xunmap.window);
       X11Window* win = find(id);
-      if (win && win->noteUnmapped()) {
+      if (!win) break;
+      const bool byDesktop = win->noteUnmapped();
+      if (grabbing_ == id) {
+        // A grab ends with its window's visibility; the crossing events it
+        // would send cannot reach a window that is gone from the screen.
+        grabbing_ = 0;
+        Event out;
+        out.type = ev::grabLost;
+        out.window = id;
+        push(out);
+      }
+      if (byDesktop) {
         Event out;
         out.type = ev::minimized;
         out.window = id;
