@@ -16,7 +16,9 @@ start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -screen 0 "${size}x24" -nolisten tcp -displayfd 3 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: the root picture must outlive the short-lived clients that set
+  # and read it, or the server resets to black between them.
+  Xvfb -screen 0 "${size}x24" -nolisten tcp -noreset -displayfd 3 3>"$fifo" >/dev/null 2>&1 &
   TW_XVFB_PID=$!
   local num
   read -r -t 20 num <"$fifo" || die "Xvfb did not start"
@@ -32,8 +34,11 @@ stop_xvfb() {
 }
 
 # show_picture FILE: makes FILE the root window's picture.
+# ImageMagick 6.9's display sets the picture and still exits with 1, so
+# its status is not taken as the verdict.
 show_picture() {
-  display -window root "$1" || die "cannot show $1"
+  [ -f "$1" ] || die "cannot show $1"
+  display -window root "$1" || true
 }
 
 # wait_for_window NAME: waits until a window of that name is mapped.
