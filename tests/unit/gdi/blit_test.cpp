@@ -1,0 +1,175 @@
+// BitBlt, StretchBlt, PatBlt and GetPixel on the headless screen, window-like
+// targets and memory DCs.
+#include <gtest/gtest.h>
+
+#include "display/backend.h"
+#include "display/headless/headless_backend.h"
+#include "gdi_fixture.h"
+
+using namespace gdi_test;
+
+namespace {
+// A screen whose pixels name their own coordinates; never black on screen.
+uint32_t screenAt(int x, int y) { return (uint32_t(x & 0xFF) << 16) | (uint32_t(y & 0xFF) << 8) | 0x80; }
+
+tw::display::headless::HeadlessBackend* screen() {
+  tw::display::backend();
+  auto* h = tw::display::headless::current();
+  if (h) h->setDesktopPattern(screenAt);
+  return h;
+}
+}  // namespace
+
+// The magnifier's copy: a 60x60 destination from a 60, 30 or 20 pixel source
+// square partly above and left of the screen. Destination pixel i shows
+// source pixel floor(i / k); off-screen pixels read black.
+TEST(StretchBlt, RepeatsPixelsAtEachZoomAndReadsBlackOffScreen) {
+  ASSERT_NE(screen(), nullptr);
+  const uint32_t sentinel = 0x00ABCDEF;
+  auto target = std::make_shared<TestTarget>(200, 120, sentinel, tw::Point{3, 22});
+  HDC win = tw::gdi::createTargetDC(target);
+  HDC scr = tw::gdi::createScreenDC();
+  const int sampleX = 5, sampleY = 12;
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const int h = 30 / k;
+    ASSERT_TRUE(StretchBlt(win, 105, 3, 60, 60, scr, sampleX - h, sampleY - h, 2 * h, 2 * h, SRCCOPY));
+    tw::Surface expected(60, 60);
+    for (int j = 0; j < 60; ++j)
+      for (int i = 0; i < 60; ++i) {
+        int sx = sampleX - h + i / k, sy = sampleY - h + j / k;
+        expected.setPixel(i, j, sx < 0 || sy < 0 ? 0 : screenAt(sx, sy));
+      }
+    EXPECT_TRUE(sameImage(crop(target->pixels, tw::Rect::fromSize(3 + 105, 22 + 3, 60, 60)), expected,
+                          "stretch_x" + std::to_string(k)));
+    // The centre shows the sample point at every zoom.
+    EXPECT_EQ(GetPixel(win, 135, 33), tw::colorrefFromPixel(screenAt(sampleX, sampleY)));
+  }
+  // Nothing outside the destination changed.
+  EXPECT_EQ(target->pixels.pixel(3 + 104, 22 + 3), sentinel);
+  EXPECT_EQ(target->pixels.pixel(3 + 165, 22 + 62), sentinel);
+  EXPECT_EQ(target->changedArea, tw::Rect::fromSize(3 + 105, 22 + 3, 60, 60));
+  tw::gdi::destroyDC(scr);
+  tw::gdi::destroyDC(win);
+}
+
+TEST(StretchBlt, SourceWhollyOffScreenReadsBlack) {
+  ASSERT_NE(screen(), nullptr);
+  auto target = std::make_shared<TestTarget>(8, 8, 0xFFFFFF);
+  HDC win = tw::gdi::createTargetDC(target);
+  HDC scr = tw::gdi::createScreenDC();
+  EXPECT_TRUE(StretchBlt(win, 0, 0, 8, 8, scr, -100, 5000, 4, 4, SRCCOPY));
+  EXPECT_TRUE(sameImage(target->pixels, tw::Surface(8, 8, 0), "offscreen"));
+  tw::gdi::destroyDC(scr);
+  tw::gdi::destroyDC(win);
+}
+
+TEST(StretchBlt, NegativeDestinationWidthMirrors) {
+  MemoryCanvas src(3, 1), dst(6, 1, 0xFFFFFF);
+  SetPixel(src.dc(), 0, 0, RGB(1, 0, 0));
+  SetPixel(src.dc(), 1, 0, RGB(2, 0, 0));
+  SetPixel(src.dc(), 2, 0, RGB(3, 0, 0));
+  // Covers x 0..5 from the right: x + w + 1 .. x.
+  ASSERT_TRUE(StretchBlt(dst.dc(), 5, 0, -6, 1, src.dc(), 0, 0, 3, 1, SRCCOPY));
+  EXPECT_TRUE(sameImage(dst.pixels(),
+                        picture({"332211"}, {{'1', 0x010000}, {'2', 0x020000}, {'3', 0x030000}}),
+                        "mirror"));
+}
+
+TEST(BitBlt, DestinationIsClippedToTheVisibleRegion) {
+  MemoryCanvas src(10, 10, 0x112233);
+  auto target = std::make_shared<TestTarget>(10, 10, 0xFFFFFF, tw::Point{2, 2});
+  target->visibleRegion.subtract(tw::Rect{5, 5, 10, 10});  // covered by another window
+  HDC win = tw::gdi::createTargetDC(target);
+  ASSERT_TRUE(BitBlt(win, -2, -2, 10, 10, src.dc(), 0, 0, SRCCOPY));
+  tw::Surface expected(10, 10, 0x112233);
+  expected.fill(tw::Rect{5, 5, 10, 10}, 0xFFFFFF);
+  EXPECT_TRUE(sameImage(target->pixels, expected, "visible_clip"));
+  // Reads outside the visible part fail as on Windows.
+  EXPECT_EQ(GetPixel(win, 1, 1), RGB(0x11, 0x22, 0x33));
+  EXPECT_EQ(GetPixel(win, 4, 4), CLR_INVALID);
+  EXPECT_EQ(GetPixel(win, 9, 0), CLR_INVALID);  // beyond the surface
+  // The program's own clip narrows it further.
+  IntersectClipRect(win, 0, 0, 1, 1);
+  EXPECT_EQ(GetPixel(win, 1, 1), CLR_INVALID);
+  EXPECT_EQ(GetPixel(win, 0, 0), RGB(0x11, 0x22, 0x33));
+  tw::gdi::destroyDC(win);
+}
+
+TEST(BitBlt, DrawingOnTheScreenDcIsIgnored) {
+  auto* h = screen();
+  ASSERT_NE(h, nullptr);
+  HDC scr = tw::gdi::createScreenDC();
+  EXPECT_TRUE(PatBlt(scr, 0, 0, 10, 10, BLACKNESS));
+  EXPECT_EQ(h->screenPixel(3, 4), screenAt(3, 4));
+  EXPECT_EQ(GetPixel(scr, 3, 4), tw::colorrefFromPixel(screenAt(3, 4)));
+  EXPECT_EQ(GetPixel(scr, -1, 0), CLR_INVALID);
+  tw::gdi::destroyDC(scr);
+}
+
+// With pattern 0xF0, source 0xCC and destination 0xAA in every channel, each
+// raster operation yields its own code byte.
+TEST(BitBlt, RasterOperationsFollowTheirTruthTables) {
+  struct Case { const char* name; DWORD rop; BYTE expect; };
+  const Case cases[] = {
+      {"SRCCOPY", SRCCOPY, 0xCC},     {"SRCPAINT", SRCPAINT, 0xEE},   {"SRCAND", SRCAND, 0x88},
+      {"SRCINVERT", SRCINVERT, 0x66}, {"SRCERASE", SRCERASE, 0x44},   {"NOTSRCCOPY", NOTSRCCOPY, 0x33},
+      {"NOTSRCERASE", NOTSRCERASE, 0x11}, {"MERGECOPY", MERGECOPY, 0xC0}, {"MERGEPAINT", MERGEPAINT, 0xBB},
+      {"PATCOPY", PATCOPY, 0xF0},     {"PATPAINT", PATPAINT, 0xFB},   {"PATINVERT", PATINVERT, 0x5A},
+      {"DSTINVERT", DSTINVERT, 0x55}, {"BLACKNESS", BLACKNESS, 0x00}, {"WHITENESS", WHITENESS, 0xFF},
+  };
+  MemoryCanvas src(2, 1, 0xCCCCCC);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryCanvas dst(2, 1, 0xAAAAAA);
+    HBRUSH pat = CreateSolidBrush(RGB(0xF0, 0xF0, 0xF0));
+    HGDIOBJ old = SelectObject(dst.dc(), pat);
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, c.rop));
+    EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(c.expect, c.expect, c.expect));
+    EXPECT_EQ(GetPixel(dst.dc(), 1, 0), RGB(0xAA, 0xAA, 0xAA));
+    SelectObject(dst.dc(), old);
+    DeleteObject(pat);
+  }
+}
+
+TEST(BitBlt, MonochromeAndColourConvertThroughTheDcColours) {
+  // 1 0 1 1: set bits are white in a monochrome bitmap.
+  const BYTE bits[2] = {0xB0, 0x00};
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, bits);
+  HDC monoDC = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldMono = SelectObject(monoDC, mono);
+  MemoryCanvas colour(4, 1, 0x000000);
+  // Onto colour: white takes the destination's background colour, black its
+  // text colour.
+  SetTextColor(colour.dc(), RGB(255, 0, 0));
+  SetBkColor(colour.dc(), RGB(0, 0, 255));
+  ASSERT_TRUE(BitBlt(colour.dc(), 0, 0, 4, 1, monoDC, 0, 0, SRCCOPY));
+  EXPECT_TRUE(sameImage(colour.pixels(), picture({"BRBB"}, {{'B', 0x0000FF}, {'R', 0xFF0000}}),
+                        "mono_to_colour"));
+  // Onto monochrome: the source's background colour becomes white, all else black.
+  SetBkColor(colour.dc(), RGB(255, 0, 0));
+  ASSERT_TRUE(BitBlt(monoDC, 0, 0, 4, 1, colour.dc(), 0, 0, SRCCOPY));
+  EXPECT_TRUE(sameImage(*tw::gdi::bitmapSurface(mono),
+                        picture({"0100"}, {{'0', 0x000000}, {'1', 0xFFFFFF}}), "colour_to_mono"));
+  SelectObject(monoDC, oldMono);
+  DeleteObject(mono);
+  DeleteDC(monoDC);
+}
+
+TEST(PatBlt, RefusesOperationsWithASourceAndPaintsNothingWithANullBrush) {
+  MemoryCanvas dst(2, 2, 0x123456);
+  EXPECT_FALSE(PatBlt(dst.dc(), 0, 0, 2, 2, SRCCOPY));
+  SelectObject(dst.dc(), GetStockObject(NULL_BRUSH));
+  EXPECT_TRUE(PatBlt(dst.dc(), 0, 0, 2, 2, PATCOPY));
+  EXPECT_EQ(GetPixel(dst.dc(), 1, 1), RGB(0x12, 0x34, 0x56));
+  SelectObject(dst.dc(), GetStockObject(WHITE_BRUSH));
+}
+
+TEST(SetPixel, ReturnsTheColourSetOrFailsOutsideTheBitmap) {
+  MemoryCanvas dst(2, 2);
+  EXPECT_EQ(SetPixel(dst.dc(), 1, 0, RGB(9, 8, 7)), RGB(9, 8, 7));
+  EXPECT_EQ(GetPixel(dst.dc(), 1, 0), RGB(9, 8, 7));
+  EXPECT_EQ(SetPixel(dst.dc(), 2, 0, RGB(9, 8, 7)), static_cast<COLORREF>(-1));
+  EXPECT_EQ(GetPixel(dst.dc(), 2, 0), CLR_INVALID);
+  EXPECT_EQ(GetPixel(dst.dc(), 0, -1), CLR_INVALID);
+}
