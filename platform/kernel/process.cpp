@@ -1,6 +1,7 @@
 #include "kernel/process.h"
 
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,11 @@ void onShutdown(std::function<void()> hook) {
 
 void setExitHandler(std::function<void(unsigned)> handler) {
   context().exitHandler = std::move(handler);
+}
+
+void setUpProcess() {
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void runShutdownHooks() {

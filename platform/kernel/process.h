@@ -20,6 +20,12 @@ void onShutdown(std::function<void()> hook);
 // normal ending.
 void setExitHandler(std::function<void(unsigned)> handler);
 
+// Sets the process up as a Win32 program expects it: a write past the file
+// size limit or into a closed pipe fails with an error (a full disk, a
+// broken pipe) instead of killing the process. The Linux main calls it; a
+// test that runs the program in a process of its own may call it too.
+void setUpProcess();
+
 // Runs and clears the shutdown hooks now, without ending anything: for a
 // test driver whose program returned without calling ExitProcess.
 void runShutdownHooks();

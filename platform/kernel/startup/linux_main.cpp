@@ -1,8 +1,6 @@
 // The Linux start of a program built on the layer: sets the process up as
 // Windows would have it, then runs the program's own entry routine, which
 // ends the process with ExitProcess.
-#include <signal.h>
-
 #include "display/backend.h"
 #include "kernel/process.h"
 #include "winapi.h"
@@ -14,9 +12,7 @@ extern "C" void WINAPI tintwellEntry(void);
 int main() {
   // A write past the file-size limit must fail with EFBIG (a full disk, to
   // the program) rather than kill the process.
-  signal(SIGXFSZ, SIG_IGN);
-  // A write to a closed pipe fails with EPIPE, as Win32 reports it.
-  signal(SIGPIPE, SIG_IGN);
+  tw::kernel::setUpProcess();
 
   // Without a display there is no desktop to run on; the backend has said
   // why on stderr.

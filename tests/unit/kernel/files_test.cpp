@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "kernel/kernel_testing.h"
+#include "kernel/process.h"
 #include "temp_folder.h"
 #include "winapi.h"
 
@@ -176,7 +177,7 @@ TEST(WriteFile, FileSizeLimitIsADiskFull) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);  // as the layer's main does
+    tw::kernel::setUpProcess();  // as the layer's main does
     rlimit limit{100, 100};
     setrlimit(RLIMIT_FSIZE, &limit);
     HANDLE h = open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
