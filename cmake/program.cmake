@@ -1,4 +1,5 @@
 # The program: plain Win32 code over winapi.h, built the same for both hosts.
+# Its pieces are one library, so the unit tests link the very code that runs.
 file(GLOB TW_PROGRAM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/*.cpp
   ${CMAKE_SOURCE_DIR}/panel/*.cpp
@@ -6,7 +7,8 @@ file(GLOB TW_PROGRAM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/export/*.cpp
   ${CMAKE_SOURCE_DIR}/help/*.cpp)
 
-# The program's own code uses the Win32 API and nothing else.
+# The program's own code uses the Win32 API and nothing else: no exceptions,
+# no RTTI, no guard variables for local statics.
 set(TW_PROGRAM_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 
 if(TW_PROGRAM_SOURCES)
@@ -18,4 +20,7 @@ if(TW_PROGRAM_SOURCES)
 
   add_executable(tintwell ${CMAKE_SOURCE_DIR}/platform/kernel/startup/linux_main.cpp)
   target_link_libraries(tintwell PRIVATE tintwell_program tintwell_resources tw_platform)
+
+  include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
+  tw_help_file(tintwell)
 endif()
