@@ -220,18 +220,19 @@ bool Clipboard::fetchText(std::string& out, Time time) {
     return true;
   }
   std::string bytes;
-  if (readSelection(conn_.atoms().UTF8_STRING, time, bytes)) {
-    out = utf8ToLatin1(bytes);
-  } else if (readSelection(XA_STRING, time, bytes)) {
-    out = bytes;
-  } else {
-    return false;
-  }
+  Atom type = None;
+  Answer a = readSelection(conn_.atoms().UTF8_STRING, time, bytes, type);
+  // An owner that does not answer at all is not asked twice.
+  if (a == Answer::Refused) a = readSelection(XA_STRING, time, bytes, type);
+  if (a != Answer::Data) return false;
+  // Some owners answer any text target with what they hold: the reply's
+  // type, not our request, says which encoding came.
+  out = type == XA_STRING ? bytes : utf8ToLatin1(bytes);
   out.resize(std::strlen(out.c_str()));
   return true;
 }
 
-bool Clipboard::readSelection(Atom target, Time time, std::string& bytes) {
+Clipboard::Answer Clipboard::readSelection(Atom target, Time time, std::string& bytes, Atom& type) {
   Display* dpy = conn_.display();
   const Atoms& a = conn_.atoms();
   XDeleteProperty(dpy, helper_, a.TW_SELECTION);
@@ -242,14 +243,19 @@ bool Clipboard::readSelection(Atom target, Time time, std::string& bytes) {
   auto isReply = [helper, clipboard](const XEvent& ev) {
     return ev.type == SelectionNotify && ev.xselection.requestor == helper && ev.xselection.selection == clipboard;
   };
-  if (!waiter_.waitFor(isReply, e, kFetchTimeoutMs)) return false;
-  if (e.xselection.property == None) return false;
+  if (!waiter_.waitFor(isReply, e, kFetchTimeoutMs)) return Answer::Silent;
+  if (e.xselection.property == None) return Answer::Refused;
   Property p;
-  if (!readProperty(dpy, helper_, e.xselection.property, true, p)) return false;
-  if (p.type == a.INCR) return readIncremental(bytes);
-  if (p.format != 8) return false;
+  if (!readProperty(dpy, helper_, e.xselection.property, true, p)) return Answer::Refused;
+  type = p.type;
+  if (p.type == a.INCR) {
+    // The chunks carry the real type; text is all we ask for.
+    type = target;
+    return readIncremental(bytes) ? Answer::Data : Answer::Silent;
+  }
+  if (p.format != 8) return Answer::Refused;
   bytes = std::move(p.bytes);
-  return true;
+  return Answer::Data;
 }
 
 bool Clipboard::readIncremental(std::string& bytes) {

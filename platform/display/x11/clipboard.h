@@ -48,7 +48,9 @@ class Clipboard {
   std::vector<Atom> dataTargets() const;
   const std::vector<uint8_t>& png();
   const std::vector<uint8_t>& bmp();
-  bool readSelection(Atom target, Time time, std::string& bytes);
+  enum class Answer { Data, Refused, Silent };
+  // type: that of the reply, which decides how its bytes are read.
+  Answer readSelection(Atom target, Time time, std::string& bytes, Atom& type);
   bool readIncremental(std::string& bytes);
 
   Connection& conn_;
