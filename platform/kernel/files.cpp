@@ -32,7 +32,8 @@ namespace {
 bool readOnlyFile(const struct stat& st) { return S_ISREG(st.st_mode) && !(st.st_mode & 0222); }
 
 // Opens an existing file, or makes a new one when `create`; tells which.
-int openOrCreate(const char* path, int mode, bool create, bool exclusive, bool* existed) {
+int openOrCreate(const char* path, int mode, bool create, bool exclusive, mode_t permissions,
+                 bool* existed) {
   for (;;) {
     if (!exclusive) {
       int fd = ::open(path, mode | O_CLOEXEC | O_NOCTTY);
@@ -41,7 +42,7 @@ int openOrCreate(const char* path, int mode, bool create, bool exclusive, bool* 
         return fd;
       }
     }
-    int fd = ::open(path, mode | O_CLOEXEC | O_NOCTTY | O_CREAT | O_EXCL, 0666);
+    int fd = ::open(path, mode | O_CLOEXEC | O_NOCTTY | O_CREAT | O_EXCL, permissions);
     if (fd >= 0 || errno != EEXIST || exclusive) {
       *existed = false;
       return fd;
@@ -59,7 +60,7 @@ using namespace tw::kernel;
 
 TW_API HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                  LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
-                                 DWORD, HANDLE) {
+                                 DWORD dwFlagsAndAttributes, HANDLE) {
   if (!lpFileName) return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   if (!*lpFileName) return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
   bool reads = dwDesiredAccess & (GENERIC_READ | GENERIC_ALL);
@@ -82,17 +83,19 @@ TW_API HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD
   // A writer opens read-write where it may, so that it can take the share
   // locks (a read lock needs a readable descriptor).
   bool create = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+  // A new file made read-only is one nobody may write (the umask applies).
+  mode_t permissions = dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
   bool existed = false;
   bool lockable = true;
   int fd;
   if (writes) {
-    fd = openOrCreate(lpFileName, O_RDWR, create, disposition == CREATE_NEW, &existed);
+    fd = openOrCreate(lpFileName, O_RDWR, create, disposition == CREATE_NEW, permissions, &existed);
     if (fd < 0 && errno == EACCES && !reads) {
-      fd = openOrCreate(lpFileName, O_WRONLY, create, disposition == CREATE_NEW, &existed);
+      fd = openOrCreate(lpFileName, O_WRONLY, create, disposition == CREATE_NEW, permissions, &existed);
       lockable = false;
     }
   } else {
-    fd = openOrCreate(lpFileName, O_RDONLY, create, disposition == CREATE_NEW, &existed);
+    fd = openOrCreate(lpFileName, O_RDONLY, create, disposition == CREATE_NEW, permissions, &existed);
   }
   if (fd < 0) {
     int err = errno;

@@ -1,5 +1,6 @@
 #include "kernel/help_viewer.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,8 +24,24 @@ bool HelpViewer::open(const std::string& path) {
   std::string program = viewer;
   std::string file = path;
   char* argv[] = {program.data(), file.data(), nullptr};
+  // The viewer starts as a program of its own would: default signal
+  // handling (we ignore SIGPIPE and SIGXFSZ), nothing blocked, and a
+  // process group of its own, so it outlives us quietly.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, viewer, nullptr, nullptr, argv, environ) != 0) return false;
+  int failed = posix_spawnp(&pid, viewer, nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (failed) return false;
   children_.push_back(pid);
   return true;
 }

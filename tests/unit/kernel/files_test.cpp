@@ -91,6 +91,15 @@ TEST(CreateFile, DispositionsOnExistingAndNewFiles) {
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   EXPECT_TRUE(CloseHandle(h));
 
+  // Made read-only: this handle writes, later writers are refused.
+  std::string sealed = dir / "sealed";
+  h = CreateFileA(sealed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(WriteFile(h, "s", 1, &written, nullptr));
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_TRUE(GetFileAttributesA(sealed.c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(open(sealed, GENERIC_WRITE, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+
   // TRUNCATE_EXISTING needs the file.
   EXPECT_EQ(open(dir / "absent", GENERIC_WRITE, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
