@@ -39,9 +39,6 @@ class Context {
   bool registered = false;
   // What CommDlgExtendedError reports: the outcome of the last common dialog.
   DWORD commDlgError = 0;
-  // A dialog being created: its window procedure adopts this state at
-  // WM_NCCREATE, so the dialog procedure sees the creation messages too.
-  std::shared_ptr<Control> pendingDialog;
 
  private:
   std::unordered_map<HWND, std::shared_ptr<Control>> controls_;
