@@ -245,10 +245,10 @@ class Parser {
       throw CompileError(where, "SHIFT and CONTROL apply to VIRTKEY accelerators only");
     if (isString) {
       if (keyText.size() == 2 && keyText[0] == '^') {
-        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(keyText[1])));
-        if (virtkey || c < 'A' || c > 'Z')
-          throw CompileError(where, "expected \"^A\" to \"^Z\" as an ASCII control key");
-        a.key = static_cast<uint16_t>(c - 'A' + 1);
+        // windres makes "^C" a VIRTKEY with CONTROL, other compilers the
+        // character 3: say which one is meant.
+        throw CompileError(where, "the \"^X\" form is read differently by resource compilers; write \"X\", "
+                                  "id, VIRTKEY, CONTROL or the character's number");
       } else if (keyText.size() == 1) {
         unsigned char c = static_cast<unsigned char>(keyText[0]);
         if (virtkey && !(std::isupper(c) || std::isdigit(c)))
