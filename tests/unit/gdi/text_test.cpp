@@ -1,0 +1,137 @@
+// Text: TextOutA, GetTextExtentPoint32A, GetTextMetricsA, DrawTextA, fonts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gdi/ui_font.h"
+#include "gdi_fixture.h"
+
+using namespace gdi_test;
+
+namespace {
+const uint32_t kPaper = 0xEEEEEE;
+
+// What our face draws for s with its cell's top-left at (x, y): ink in fg,
+// the rest of each cell in bg (or left alone when bg is negative).
+void expectText(tw::Surface& img, int x, int y, const char* s, int n, uint32_t fg, int64_t bg) {
+  const tw::BitmapFont& f = tw::uiFont();
+  for (int i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    for (int cy = 0; cy < f.metrics().height; ++cy)
+      for (int cx = 0; cx < f.advance(c); ++cx) {
+        if (f.pixel(c, cx, cy)) img.setPixel(x + cx, y + cy, fg);
+        else if (bg >= 0) img.setPixel(x + cx, y + cy, static_cast<uint32_t>(bg));
+      }
+    x += f.advance(c);
+  }
+}
+}  // namespace
+
+TEST(TextOutA, OpaqueFillsTheCellsWithTheBackgroundColour) {
+  MemoryCanvas c(40, 20, kPaper);
+  SelectObject(c.dc(), GetStockObject(DEFAULT_GUI_FONT));
+  SetBkColor(c.dc(), RGB(0xC0, 0xC0, 0xC0));
+  // An explicit length: the buffer has no terminator.
+  const char text[3] = {'X', ':', ' '};
+  ASSERT_TRUE(TextOutA(c.dc(), 2, 3, text, 3));
+  tw::Surface expected(40, 20, kPaper);
+  expectText(expected, 2, 3, text, 3, 0x000000, 0xC0C0C0);
+  EXPECT_TRUE(sameImage(c.pixels(), expected, "text_opaque"));
+
+  SIZE size;
+  ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), text, 3, &size));
+  const tw::BitmapFont& f = tw::uiFont();
+  EXPECT_EQ(size.cx, f.advance('X') + f.advance(':') + f.advance(' '));
+  EXPECT_EQ(size.cy, 13);
+  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST(TextOutA, TransparentDrawsInkOnlyAndAlignmentMovesTheCell) {
+  MemoryCanvas c(60, 40, kPaper);
+  SetBkMode(c.dc(), TRANSPARENT);
+  SetTextColor(c.dc(), RGB(255, 0, 0));
+  ASSERT_TRUE(TextOutA(c.dc(), 1, 1, "Ag~\x01", 4));
+  // Right and bottom alignment put the reference point at the far corner.
+  SetTextAlign(c.dc(), TA_RIGHT | TA_BOTTOM);
+  SIZE s;
+  GetTextExtentPoint32A(c.dc(), "Ag", 2, &s);
+  ASSERT_TRUE(TextOutA(c.dc(), 50, 35, "Ag", 2));
+  tw::Surface expected(60, 40, kPaper);
+  expectText(expected, 1, 1, "Ag~\x01", 4, 0xFF0000, -1);
+  expectText(expected, 50 - s.cx, 35 - 13, "Ag", 2, 0xFF0000, -1);
+  EXPECT_TRUE(sameImage(c.pixels(), expected, "text_transparent"));
+}
+
+TEST(TextOutA, HandlesZeroAndNegativeLengths) {
+  MemoryCanvas c(4, 4, kPaper);
+  EXPECT_TRUE(TextOutA(c.dc(), 0, 0, "abc", 0));
+  EXPECT_FALSE(TextOutA(c.dc(), 0, 0, "abc", -1));
+  EXPECT_TRUE(sameImage(c.pixels(), tw::Surface(4, 4, kPaper), "text_empty"));
+}
+
+TEST(Fonts, EveryRequestGetsTheUiFaceAndKeepsItsLogfont) {
+  MemoryCanvas c(4, 4);
+  HFONT asked = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  ASSERT_NE(asked, nullptr);
+  TEXTMETRICA a{}, b{};
+  HGDIOBJ old = SelectObject(c.dc(), asked);
+  ASSERT_TRUE(GetTextMetricsA(c.dc(), &a));
+  SelectObject(c.dc(), GetStockObject(DEFAULT_GUI_FONT));
+  ASSERT_TRUE(GetTextMetricsA(c.dc(), &b));
+  EXPECT_EQ(a.tmHeight, 13);
+  EXPECT_EQ(a.tmAscent, 11);
+  EXPECT_EQ(a.tmHeight, b.tmHeight);
+  EXPECT_EQ(a.tmAveCharWidth, b.tmAveCharWidth);
+  EXPECT_EQ(GetDeviceCaps(c.dc(), LOGPIXELSY), 96);
+  LOGFONTA lf{};
+  EXPECT_EQ(GetObjectA(asked, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, -11);
+  EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+  SelectObject(c.dc(), old);
+  EXPECT_TRUE(DeleteObject(asked));
+}
+
+TEST(DrawTextA, CentresOneLineAndUnderlinesThePrefixedCharacter) {
+  MemoryCanvas c(60, 30, kPaper);
+  SetBkMode(c.dc(), TRANSPARENT);
+  RECT box{0, 0, 60, 30};
+  RECT calc = box;
+  EXPECT_EQ(DrawTextA(c.dc(), "&Save", -1, &calc, DT_SINGLELINE | DT_CALCRECT), 13);
+  SIZE save;
+  GetTextExtentPoint32A(c.dc(), "Save", 4, &save);
+  EXPECT_EQ(calc.right - calc.left, save.cx);
+  EXPECT_EQ(calc.bottom, 13);
+  EXPECT_TRUE(sameImage(c.pixels(), tw::Surface(60, 30, kPaper), "drawtext_calc_draws_nothing"));
+
+  ASSERT_GT(DrawTextA(c.dc(), "&Save", 5, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER), 0);
+  tw::Surface expected(60, 30, kPaper);
+  const int x = (60 - save.cx) / 2, y = (30 - 13) / 2;
+  expectText(expected, x, y, "Save", 4, 0, -1);
+  const int sw = tw::uiFont().advance('S');
+  expected.fill(tw::Rect::fromSize(x, y + 12, sw - 1, 1), 0);
+  EXPECT_TRUE(sameImage(c.pixels(), expected, "drawtext_prefix"));
+}
+
+TEST(DrawTextA, PrefixRulesAndWordBreak) {
+  MemoryCanvas c(4, 4);
+  SIZE amp;
+  GetTextExtentPoint32A(c.dc(), "a&b", 3, &amp);
+  struct Case { const char* text; UINT flags; int width; };
+  const Case cases[] = {
+      {"a&&b", 0, amp.cx},                // && gives one &
+      {"a&b", DT_NOPREFIX, amp.cx},       // taken literally
+  };
+  for (const Case& k : cases) {
+    RECT r{0, 0, 100, 100};
+    DrawTextA(c.dc(), k.text, -1, &r, k.flags | DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(r.right, k.width) << k.text;
+  }
+  // Words wrap to fit the width; two lines of 13 pixels.
+  SIZE word;
+  GetTextExtentPoint32A(c.dc(), "Hello", 5, &word);
+  RECT r{0, 0, word.cx + 2, 100};
+  EXPECT_EQ(DrawTextA(c.dc(), "Hello there", -1, &r, DT_WORDBREAK | DT_CALCRECT), 26);
+  // Explicit line breaks.
+  RECT r2{0, 0, 100, 100};
+  EXPECT_EQ(DrawTextA(c.dc(), "a\r\nb\nc", -1, &r2, DT_CALCRECT), 39);
+}
