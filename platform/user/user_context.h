@@ -1,0 +1,90 @@
+// The window manager's one context object: everything the layer's user
+// part keeps between calls. It lives on the program's thread; tests read it
+// only while that thread is idle.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/backend.h"
+#include "user/window.h"
+#include "user/window_class.h"
+#include "winapi.h"
+
+namespace tw::user {
+
+struct ClipboardState {
+  bool open = false;
+  HWND openedBy = nullptr;
+  HWND owner = nullptr;
+  bool changed = false;   // SetClipboardData or EmptyClipboard since OpenClipboard
+  bool heldByOther = false;
+  HGLOBAL text = nullptr;  // CF_TEXT
+  HBITMAP bitmap = nullptr;  // CF_BITMAP
+  HGLOBAL fetched = nullptr;  // another program's text, fetched for us
+};
+
+struct UserContext {
+  // Classes by lower-case name.
+  std::map<std::string, std::shared_ptr<WindowClass>> classes;
+  ATOM nextAtom = 0xC000;
+
+  // Top-level windows, the top of the z-order first.
+  std::vector<HWND> topLevels;
+
+  // The queue: posted messages, input already turned into messages, and
+  // hardware events not yet looked at.
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  std::deque<display::Event> events;
+  bool quitPending = false;
+  int quitCode = 0;
+  DWORD messageTime = 0;
+  POINT messagePos{};
+
+  // While a modal tracking loop (menu, caption drag, caption button) runs, it
+  // sees the hardware events first; true means the event was used.
+  std::function<bool(const display::Event&)> inputHook;
+  int menuLoops = 0;  // menus being tracked: accelerators are not applied
+
+  // Input state.
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HCURSOR cursor = nullptr;
+  int cursorShowCount = 0;
+  std::array<uint8_t, 256> keys{};  // 0x80 down, 0x01 toggled
+  Point pointer;
+  bool altAlone = false;  // Alt went down with no other key since
+  struct Click {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    DWORD time = 0;
+    Point at;
+  } lastClick;
+
+  ClipboardState clipboard;
+  int beeps = 0;  // MessageBeep calls, for tests
+
+  // The characters that key presses gave, for TranslateMessage.
+  struct KeyChar {
+    HWND hwnd = nullptr;
+    WPARAM vk = 0;
+    LPARAM lParam = 0;
+    DWORD time = 0;
+    uint32_t ch = 0;
+  };
+  std::deque<KeyChar> keyChars;
+};
+
+UserContext& ctx();
+
+// The display, or null when none can run.
+display::Backend* screen();
+
+}  // namespace tw::user

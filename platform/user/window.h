@@ -1,0 +1,74 @@
+// A window as the window manager keeps it. Every HWND names one of these in
+// the handle table (kind Window). A top-level window owns the backing
+// surface of its outer size; a child draws into its top-level's surface at
+// its offset, so the surface is what the desktop shows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/backend.h"
+#include "gdi/region.h"
+#include "gdi/surface.h"
+#include "kernel/handles.h"
+#include "winapi.h"
+
+namespace tw::user {
+
+struct WindowClass;
+
+class Window : public HandleObject {
+ public:
+  HWND hwnd = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // owned top-level windows (dialogs, menus)
+  std::vector<HWND> children;  // top of the z-order first
+  UINT_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  std::string text;
+  LONG_PTR userData = 0;
+  std::vector<uint8_t> extra;  // cbWndExtra bytes
+  HMENU menu = nullptr;        // the menu bar of a top-level window
+  HMENU sysMenu = nullptr;     // its own copy of the system menu, once asked for
+
+  // Geometry: the outer rectangle in the parent's client coordinates (in
+  // screen coordinates for a top-level window), and the client rectangle
+  // relative to the outer top-left.
+  Rect rect;
+  Rect client;
+
+  bool visible = false;
+  bool minimized = false;
+  bool destroying = false;  // DestroyWindow has begun
+  bool shownOnce = false;
+  bool noActivate = false;  // menus and other popups never become active
+
+  // Painting: the update region in client coordinates, whether the
+  // background must be erased first, whether the frame must be drawn.
+  Region update;
+  bool erase = false;
+  bool internalPaint = false;
+  bool frameDirty = false;
+
+  // Top-level windows only.
+  display::WindowId backendId = 0;
+  Surface surface;
+  Rect dirty;  // surface coordinates, not yet presented
+  bool active = false;  // drawn as the active window
+
+  bool isChild() const { return (style & WS_CHILD) != 0; }
+  bool enabled() const { return (style & WS_DISABLED) == 0; }
+  Size size() const { return {rect.width(), rect.height()}; }
+};
+
+// The live window a handle names, or null (SetLastError is the caller's).
+Window* findWindow(HWND hwnd);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
+Window* checkWindow(HWND hwnd);
+
+}  // namespace tw::user

@@ -1,0 +1,73 @@
+#include "user/window_target.h"
+
+#include "user/user_internal.h"
+
+namespace tw::user {
+
+Surface* WindowTarget::surface() {
+  Window* w = findWindow(hwnd_);
+  if (!w) return nullptr;
+  Window* top = topLevelOf(w);
+  return top ? &top->surface : nullptr;
+}
+
+Point WindowTarget::origin() {
+  Window* w = findWindow(hwnd_);
+  if (!w) return {};
+  Point p = surfaceOffset(w);
+  if (area_ == Area::Client) {
+    p.x += w->client.left;
+    p.y += w->client.top;
+  }
+  return p;
+}
+
+Region WindowTarget::visible() {
+  Window* w = findWindow(hwnd_);
+  if (!w || !reallyVisible(w)) return {};
+  Point off = surfaceOffset(w);
+  Rect clientInSurface = w->client.offset(off.x, off.y);
+  Rect area = area_ == Area::Client ? clientInSurface
+                                    : Rect::fromSize(off.x, off.y, w->rect.width(), w->rect.height());
+  // Inside every ancestor's client area.
+  for (Window* a = w; a->isChild();) {
+    Window* p = findWindow(a->parent);
+    if (!p) break;
+    Point po = surfaceOffset(p);
+    area = area.intersect(p->client.offset(po.x, po.y));
+    a = p;
+  }
+  Region r(area);
+  if (area_ == Area::Client && (w->style & WS_CLIPCHILDREN)) {
+    for (HWND c : w->children)
+      if (Window* cw = findWindow(c); cw && cw->visible) {
+        Point co = surfaceOffset(cw);
+        r.subtract(Rect::fromSize(co.x, co.y, cw->rect.width(), cw->rect.height()));
+      }
+  }
+  if (w->isChild() && (w->style & WS_CLIPSIBLINGS)) {
+    if (Window* p = findWindow(w->parent)) {
+      for (HWND s : p->children) {
+        if (s == hwnd_) break;  // only those above it
+        if (Window* sw = findWindow(s); sw && sw->visible) {
+          Point so = surfaceOffset(sw);
+          r.subtract(Rect::fromSize(so.x, so.y, sw->rect.width(), sw->rect.height()));
+        }
+      }
+    }
+  }
+  if (paint_) {
+    Region p = *paint_;
+    p.offset(clientInSurface.left, clientInSurface.top);
+    r.intersect(p);
+  }
+  return r;
+}
+
+void WindowTarget::changed(const Rect& r) {
+  Window* w = findWindow(hwnd_);
+  if (!w) return;
+  markChanged(topLevelOf(w), r);
+}
+
+}  // namespace tw::user

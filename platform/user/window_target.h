@@ -1,0 +1,32 @@
+// Where a window's device contexts draw: its top-level's surface, at the
+// window's offset, clipped as Win32 clips a window DC (the client area or
+// the whole window, inside every ancestor's client area, less the children
+// when WS_CLIPCHILDREN, and for a paint DC the update region as well). It
+// holds the window by handle, so a DC that outlives its window draws nowhere.
+#pragma once
+
+#include <optional>
+
+#include "gdi/draw_target.h"
+#include "winapi.h"
+
+namespace tw::user {
+
+class WindowTarget : public DrawTarget {
+ public:
+  enum class Area { Client, Window };
+  WindowTarget(HWND hwnd, Area area, std::optional<Region> paintRegion = std::nullopt)
+      : hwnd_(hwnd), area_(area), paint_(std::move(paintRegion)) {}
+
+  Surface* surface() override;
+  Point origin() override;
+  Region visible() override;
+  void changed(const Rect& r) override;
+
+ private:
+  HWND hwnd_;
+  Area area_;
+  std::optional<Region> paint_;  // client coordinates
+};
+
+}  // namespace tw::user
