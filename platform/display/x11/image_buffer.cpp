@@ -25,15 +25,18 @@ bool rowsAreRgb(const Connection& c, const XImage* image) {
 }  // namespace
 
 void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride) {
+  // Locals throughout: the rows written could alias r for all the compiler
+  // knows, which would keep it from vectorising the copy.
   const bool direct = rowsAreRgb(c, image);
-  for (int y = r.top; y < r.bottom; ++y) {
-    uint32_t* out = dst + static_cast<size_t>(y - r.top) * dstStride;
+  const int left = r.left, top = r.top, bottom = r.bottom, width = r.width();
+  const PixelFormat format = c.format();
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* out = dst + static_cast<size_t>(y - top) * dstStride;
     if (direct) {
-      const auto* in = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
-      for (int x = r.left; x < r.right; ++x) out[x - r.left] = in[x] & 0xFFFFFF;
+      const auto* in = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line) + left;
+      for (int x = 0; x < width; ++x) out[x] = in[x] & 0xFFFFFF;
     } else {
-      for (int x = r.left; x < r.right; ++x)
-        out[x - r.left] = c.format().decode(static_cast<uint32_t>(XGetPixel(image, x, y)));
+      for (int x = 0; x < width; ++x) out[x] = format.decode(static_cast<uint32_t>(XGetPixel(image, left + x, y)));
     }
   }
 }

@@ -13,6 +13,13 @@
 #include "display/x11/x11_backend.h"
 #include "display/x11/x11_display.h"
 
+#define SKIP_WITHOUT_XVFB(server)                          \
+  do {                                                     \
+    if (!tw::testing_x11::Xvfb::installed())               \
+      GTEST_SKIP() << "Xvfb is not installed";             \
+    ASSERT_TRUE((server).ok()) << "Xvfb did not start";    \
+  } while (0)
+
 namespace tw::testing_x11 {
 
 using display::Backend;

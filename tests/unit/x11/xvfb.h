@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "gtest/gtest.h"
 
 namespace tw::testing_x11 {
 
@@ -40,10 +39,3 @@ int run(const std::string& command, std::string* out = nullptr);
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(3));
 
 }  // namespace tw::testing_x11
-
-#define SKIP_WITHOUT_XVFB(server)                          \
-  do {                                                     \
-    if (!tw::testing_x11::Xvfb::installed())               \
-      GTEST_SKIP() << "Xvfb is not installed";             \
-    ASSERT_TRUE((server).ok()) << "Xvfb did not start";    \
-  } while (0)
