@@ -39,13 +39,21 @@ Span normalize(int pos, int extent) {
   return {pos, extent, false};
 }
 
-// map[i] for destination offsets [from, to): the source coordinate shown.
+// map[i] for destination offsets [from, to): the source coordinate shown,
+// floor(i * s / d) stepped without a division per entry.
 void buildMap(std::vector<int>& map, int from, int to, const Span& d, const Span& s) {
   map.resize(static_cast<size_t>(to - from));
   const bool mirror = d.negative != s.negative;
+  const long long start = static_cast<long long>(from) * s.size;
+  long long q = start / d.size, rem = start % d.size;
   for (int i = from; i < to; ++i) {
-    int k = static_cast<int>(static_cast<long long>(i) * s.size / d.size);
+    const int k = static_cast<int>(q);
     map[static_cast<size_t>(i - from)] = s.start + (mirror ? s.size - 1 - k : k);
+    rem += s.size;
+    while (rem >= d.size) {
+      rem -= d.size;
+      ++q;
+    }
   }
 }
 
@@ -120,17 +128,23 @@ BOOL blit(DeviceContext& dst, int x, int y, int w, int h, BlitSource* src, int s
   // Contiguous source columns let rows be copied whole.
   const bool straight = dx.size == srcX.size && dx.negative == srcX.negative;
   c.eachClipped(target, [&](const Rect& part) {
+    const size_t n = static_cast<size_t>(part.width());
     for (int py = part.top; py < part.bottom; ++py) {
-      const uint32_t* srow = buf.data() + static_cast<size_t>(rows[py - bounds.top]) * needW;
+      const int srcRow = rows[py - bounds.top];
       uint32_t* drow = c.surface->row(py) + part.left;
+      // An enlarged copy repeats whole rows: copy the row just made.
+      if (code == 0xCC && py > part.top && rows[py - 1 - bounds.top] == srcRow) {
+        std::memcpy(drow, c.surface->row(py - 1) + part.left, sizeof(uint32_t) * n);
+        continue;
+      }
+      const uint32_t* srow = buf.data() + static_cast<size_t>(srcRow) * needW;
       const int* map = cols.data() + (part.left - bounds.left);
-      const int n = part.width();
       if (code == 0xCC && straight) {
-        std::memcpy(drow, srow + map[0], sizeof(uint32_t) * static_cast<size_t>(n));
+        std::memcpy(drow, srow + map[0], sizeof(uint32_t) * n);
       } else if (code == 0xCC) {
-        for (int i = 0; i < n; ++i) drow[i] = srow[map[i]];
+        for (size_t i = 0; i < n; ++i) drow[i] = srow[map[i]];
       } else {
-        for (int i = 0; i < n; ++i) drow[i] = rop3(code, pattern, srow[map[i]], drow[i]);
+        for (size_t i = 0; i < n; ++i) drow[i] = rop3(code, pattern, srow[map[i]], drow[i]);
       }
     }
   });
