@@ -1,6 +1,7 @@
 // Hardware events become the messages a user's action causes: hit testing,
 // WM_SETCURSOR, activation by click, capture and the keyboard focus as
 // Win32 does them.
+#include "user/us_keyboard.h"
 #include "user/user_internal.h"
 
 namespace tw::user {
@@ -94,33 +95,6 @@ uint32_t scanCode(uint32_t vk, bool* extended) {
   }
   *extended = false;
   return vk & 0x7F;
-}
-
-// The character of a key on a US keyboard, for key messages the backend did
-// not make (a program may post its own WM_KEYDOWN).
-uint32_t usCharacter(uint32_t vk, bool shift) {
-  if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk + 32;
-  if (vk >= '0' && vk <= '9') return shift ? static_cast<uint32_t>(")!@#$%^&*("[vk - '0']) : vk;
-  switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_ESCAPE: return 0x1B;
-    case VK_OEM_1: return shift ? ':' : ';';
-    case VK_OEM_PLUS: return shift ? '+' : '=';
-    case VK_OEM_COMMA: return shift ? '<' : ',';
-    case VK_OEM_MINUS: return shift ? '_' : '-';
-    case VK_OEM_PERIOD: return shift ? '>' : '.';
-    case VK_OEM_2: return shift ? '?' : '/';
-    case VK_OEM_3: return shift ? '~' : '`';
-    case VK_OEM_4: return shift ? '{' : '[';
-    case VK_OEM_5: return shift ? '|' : '\\';
-    case VK_OEM_6: return shift ? '}' : ']';
-    case VK_OEM_7: return shift ? '"' : '\'';
-  }
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return '0' + (vk - VK_NUMPAD0);
-  return 0;
 }
 
 void queueInput(const MSG& m) {
@@ -271,10 +245,11 @@ void keyEvent(const display::Event& e) {
   } else {
     lp |= (1u << 30) | (1u << 31);
   }
-  MSG m{target, down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP), vk,
+  UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  MSG m{target, message, vk,
         static_cast<LPARAM>(lp), e.time, {c.pointer.x, c.pointer.y}};
   if (down) {
-    uint32_t ch = e.ch ? e.ch : usCharacter(vk, keyDown(VK_SHIFT));
+    uint32_t ch = e.ch ? e.ch : usKeyCharacter(vk, keyDown(VK_SHIFT));
     c.keyChars.push_back({target, vk, m.lParam, e.time, ch});
     while (c.keyChars.size() > 64) c.keyChars.pop_front();
   }
@@ -378,7 +353,7 @@ uint32_t keyCharFor(const MSG& msg, bool* found) {
       return it->ch;
     }
   *found = false;
-  return usCharacter(static_cast<uint32_t>(msg.wParam), keyDown(VK_SHIFT));
+  return usKeyCharacter(static_cast<uint32_t>(msg.wParam), keyDown(VK_SHIFT));
 }
 
 }  // namespace tw::user

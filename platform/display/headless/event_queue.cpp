@@ -12,7 +12,7 @@ void EventQueue::push(const Event& e) {
 
 bool EventQueue::pop(Event& out, int timeoutMs) {
   std::unique_lock lock(mutex_);
-  auto ready = [&] { return !events_.empty() || woken_; };
+  auto ready = [&] { return !events_.empty() || woken_ || abandoned_; };
   if (!ready()) {
     if (timeoutMs < 0) {
       waitingForever_ = true;
@@ -23,6 +23,7 @@ bool EventQueue::pop(Event& out, int timeoutMs) {
       eventReady_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
     }
   }
+  if (abandoned_) throw ProgramAbandoned{};
   if (woken_) {
     woken_ = false;
     return false;
@@ -54,6 +55,12 @@ void EventQueue::setProgramEnded(bool ended) {
   ended_ = ended;
   if (!ended) waitingForever_ = false;
   idleReady_.notify_all();
+}
+
+void EventQueue::abandon() {
+  std::lock_guard lock(mutex_);
+  abandoned_ = true;
+  eventReady_.notify_all();
 }
 
 bool EventQueue::empty() const {

@@ -14,6 +14,11 @@
 
 namespace tw::display::headless {
 
+// Thrown out of pop() on the program's thread once the test has abandoned
+// the program (it ended without the program finishing); the scenario driver
+// catches it where the program's thread began.
+struct ProgramAbandoned {};
+
 class EventQueue {
  public:
   void push(const Event& e);
@@ -29,6 +34,8 @@ class EventQueue {
   // The program's thread has ended (or started again).
   void setProgramEnded(bool ended);
   bool empty() const;
+  // From now on pop() throws ProgramAbandoned.
+  void abandon();
 
  private:
   bool idleLocked() const { return ended_ || (waitingForever_ && events_.empty()); }
@@ -40,6 +47,7 @@ class EventQueue {
   bool woken_ = false;
   bool waitingForever_ = false;
   bool ended_ = false;
+  bool abandoned_ = false;
 };
 
 }  // namespace tw::display::headless

@@ -367,6 +367,8 @@ bool HeadlessBackend::waitIdle(int timeoutMs) { return queue_.waitIdle(timeoutMs
 
 void HeadlessBackend::setProgramEnded(bool ended) { queue_.setProgramEnded(ended); }
 
+void HeadlessBackend::abandonProgram() { queue_.abandon(); }
+
 // ---- State, for tests ----
 
 std::vector<WindowInfo> HeadlessBackend::windows() {

@@ -95,6 +95,9 @@ class HeadlessBackend : public Backend {
   // has ended); false when timeoutMs passed first.
   bool waitIdle(int timeoutMs);
   void setProgramEnded(bool ended);
+  // The test is done with a program that has not finished: its thread's
+  // next wait for input throws ProgramAbandoned.
+  void abandonProgram();
 
   // ---- State, for tests ----
   std::vector<WindowInfo> windows();  // bottom to top
