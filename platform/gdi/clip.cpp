@@ -1,6 +1,7 @@
 // The program's clip region of a DC: SelectClipRgn, IntersectClipRect,
 // ExcludeClipRect, GetClipBox. The clip is kept in device pixels, so a
 // later change of the viewport origin does not move it, as in Win32.
+#include "display/backend.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 
@@ -60,8 +61,11 @@ int WINAPI GetClipBox(HDC hdc, LPRECT lprect) {
     area = c.clip;
     area.offset(-c.offset.x, -c.offset.y);
   } else {
-    // The screen DC: everything the program's clip leaves.
-    area = dc->state().clip ? *dc->state().clip : Region(Rect{-kFar, -kFar, kFar, kFar});
+    // The screen DC: the screen, less what the program's clip leaves out.
+    Size s;
+    if (display::Backend* b = display::backend()) s = b->screenSize();
+    area = Region(Rect{0, 0, s.width, s.height});
+    if (dc->state().clip) area.intersect(*dc->state().clip);
     area.offset(-dc->state().viewport.x, -dc->state().viewport.y);
   }
   Rect b = area.bounds();
