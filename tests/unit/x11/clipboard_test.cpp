@@ -248,17 +248,114 @@ TEST_F(ClipboardTest, PasteReadsTheTextOfOtherOwnersAsLatin1) {
       // An owner that has STRING only.
       {"printf 'caf\\351' | xclip -selection clipboard -t STRING -i", "caf\xE9"},
   };
-  for (const Case& c : cases) {
+  const std::string large(600000, 'a');  // more than one request holds: INCR
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({"head -c 600000 /dev/zero | tr '\\0' a | xclip -selection clipboard -i", large.c_str()});
+  for (const Case& c : all) {
     SCOPED_TRACE(c.command);
     ASSERT_EQ(run(std::string(c.command) + " >/dev/null 2>&1"), 0);
     std::string got;
     // xclip takes the selection from its background process.
-    EXPECT_TRUE(eventually([&] { return backend_->fetchClipboardText(got) && got == c.latin1; }, 5s)) << got;
+    EXPECT_TRUE(eventually([&] { return backend_->fetchClipboardText(got) && got == c.latin1; }, 5s))
+        << got.substr(0, 40) << " (" << got.size() << " bytes)";
   }
   offerText("#ABCDEF");
   std::string own;
   EXPECT_TRUE(backend_->fetchClipboardText(own));
   EXPECT_EQ(own, "#ABCDEF");
+}
+
+// An owner that sends its text in INCR chunks, as owners of large data do,
+// on its own connection and thread.
+class IncrOwner {
+ public:
+  IncrOwner(const std::string& display, std::string utf8, size_t chunk)
+      : text_(std::move(utf8)), chunk_(chunk), thread_([this, display] { run(display); }) {
+    while (!ready_) std::this_thread::sleep_for(1ms);
+  }
+  ~IncrOwner() {
+    stop_ = true;
+    thread_.join();
+  }
+  int chunksSent() const { return chunks_; }
+
+ private:
+  void run(const std::string& name) {
+    Display* d = XOpenDisplay(name.c_str());
+    const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom incr = XInternAtom(d, "INCR", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), w, CurrentTime);
+    XSync(d, False);
+    ready_ = true;
+    ::Window requestor = 0;
+    Atom property = None;
+    size_t sent = 0;
+    bool finished = false;
+    while (!stop_) {
+      if (!XPending(d)) {
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 10);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == SelectionRequest && e.xselectionrequest.target == utf8 && !requestor) {
+        const XSelectionRequestEvent r = e.xselectionrequest;
+        requestor = r.requestor;
+        property = r.property;
+        XSelectInput(d, requestor, PropertyChangeMask);
+        long size = static_cast<long>(text_.size());
+        XChangeProperty(d, requestor, property, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.property = r.property;
+        reply.xselection.time = r.time;
+        XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+        XFlush(d);
+      } else if (e.type == SelectionRequest) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = e.xselectionrequest.requestor;
+        reply.xselection.selection = e.xselectionrequest.selection;
+        reply.xselection.target = e.xselectionrequest.target;
+        reply.xselection.property = None;
+        XSendEvent(d, e.xselectionrequest.requestor, False, NoEventMask, &reply);
+        XFlush(d);
+      } else if (e.type == PropertyNotify && e.xproperty.window == requestor && e.xproperty.atom == property &&
+                 e.xproperty.state == PropertyDelete && !finished) {
+        // Each deletion asks for the next chunk; an empty one ends the transfer.
+        const size_t n = std::min(chunk_, text_.size() - sent);
+        XChangeProperty(d, requestor, property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text_.data() + sent), static_cast<int>(n));
+        XFlush(d);
+        sent += n;
+        if (n == 0) finished = true;
+        else ++chunks_;
+      }
+    }
+    XCloseDisplay(d);
+  }
+
+  std::string text_;
+  size_t chunk_;
+  std::atomic<bool> ready_{false}, stop_{false};
+  std::atomic<int> chunks_{0};
+  std::thread thread_;
+};
+
+TEST_F(ClipboardTest, PasteFollowsAnIncrementalTransfer) {
+  std::string utf8;
+  for (int i = 0; i < 1000; ++i) utf8 += "caf\xC3\xA9 ";  // the two bytes of é fall across chunks
+  IncrOwner owner(server_.name(), utf8, 333);
+  std::string got;
+  ASSERT_TRUE(backend_->fetchClipboardText(got));
+  std::string want;
+  for (int i = 0; i < 1000; ++i) want += "caf\xE9 ";
+  EXPECT_EQ(got, want);
+  EXPECT_GT(owner.chunksSent(), 10);
 }
 
 TEST_F(ClipboardTest, APasteFromAnOwnerThatNeverAnswersGivesUpAndLosesNoEvents) {

@@ -182,6 +182,30 @@ TEST_F(InputTest, AGrabThatEndsUnaskedIsReported) {
   EXPECT_EQ(e.window, panel_);
 }
 
+TEST_F(InputTest, FocusGoesToAViewableWindowAndIsReported) {
+  WindowSpec other = panelSpec(Rect::fromSize(600, 100, 100, 80));
+  other.topmost = false;
+  const WindowId second = showWindow(other);
+  backend_->focusWindow(second);
+  Event e;
+  ASSERT_TRUE(nextEvent([](const Event& ev) { return ev.type == ev::focusIn; }, &e));
+  EXPECT_EQ(e.window, second);
+  ::Window focus;
+  int revert;
+  XGetInputFocus(peer_, &focus, &revert);
+  EXPECT_EQ(focus, xid(second));
+  backend_->focusWindow(panel_);
+  ASSERT_TRUE(nextEvent([](const Event& ev) { return ev.type == ev::focusOut; }, &e));
+  EXPECT_EQ(e.window, second);
+  ASSERT_TRUE(nextEvent([](const Event& ev) { return ev.type == ev::focusIn; }, &e));
+  EXPECT_EQ(e.window, panel_);
+  // A hidden window cannot take the keyboard: nothing happens.
+  backend_->showWindow(second, false);
+  backend_->focusWindow(second);
+  XGetInputFocus(peer_, &focus, &revert);
+  EXPECT_EQ(focus, xid(panel_));
+}
+
 // The cursor the server shows, as ARGB.
 struct Shown {
   int width = 0, height = 0, xhot = 0, yhot = 0;
