@@ -13,7 +13,12 @@ here=$(cd "$(dirname "$0")/../../.." && pwd)
 # shellcheck source=../lib/xsession.sh
 . "$here/tests/e2e/lib/xsession.sh"
 
+for tool in wine Xvfb xdotool xclip convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
 out=${TINTWELL_E2E_DIR:-$(mktemp -d)}
+rm -rf "$out/files"
 mkdir -p "$out/files"
 export WINEPREFIX=${TINTWELL_WINEPREFIX:-$out/prefix}
 export WINEDEBUG=-all

@@ -1,0 +1,53 @@
+// One full repaint of the panel on the headless screen: everything paintPanel
+// does, the magnifier's screen copy and the four field texts included.
+//   TINTWELL_DISPLAY=headless build/bench/program/bench_program
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "app/app.h"
+#include "display/backend.h"
+#include "panel/panel.h"
+#include "probe/probe.h"
+#include "tintwell_ids.h"
+#include "winapi.h"
+
+namespace {
+
+// The main window as the main routine makes it, on this thread.
+HWND openMainWindow() {
+  static HWND window = [] {
+    setenv("TINTWELL_DISPLAY", "headless", 0);
+    if (!tw::display::backend()) return HWND{};
+    HINSTANCE instance = GetModuleHandleA(NULL);
+    LoadStringA(instance, IDS_APP_TITLE, windowTitle, STRING_BUFFER_SIZE);
+    LoadStringA(instance, IDS_WINDOW_CLASS, windowClassName, STRING_BUFFER_SIZE);
+    registerMainClass(instance);
+    if (!createMainWindow(instance, SW_SHOWNORMAL)) return HWND{};
+    return FindWindowA(windowClassName, windowTitle);
+  }();
+  return window;
+}
+
+void BM_PaintPanel(benchmark::State& state) {
+  HWND window = openMainWindow();
+  if (!window) {
+    state.SkipWithError("the main window could not be created");
+    return;
+  }
+  // A picked colour and a long coordinate, so every text has its full length.
+  probeState.pickedColor = RGB(0xAB, 0xCD, 0xEF);
+  probeState.sampleX = -32768;
+  probeState.sampleY = 32767;
+  probeState.zoomLevel = (unsigned short)state.range(0);
+  for (auto _ : state) {
+    // The whole client area invalid, as every handler leaves it.
+    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE);
+    paintPanel(window);
+  }
+}
+BENCHMARK(BM_PaintPanel)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
