@@ -27,13 +27,12 @@ ResourceContext& context() {
 }
 
 const ResourceEntry* ResourceContext::directory() const {
-  if (overridden_) return override_ ? override_ : kEmpty;
+  if (override_) return override_;
   return tintwellResources ? tintwellResources : kEmpty;
 }
 
 void ResourceContext::setDirectory(const ResourceEntry* entries) {
   override_ = entries;
-  overridden_ = true;
   shared.clear();
 }
 

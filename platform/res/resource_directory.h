@@ -15,7 +15,8 @@ namespace tw::res {
 class ResourceContext {
  public:
   // The directory lookups use: the program's resources (the tintwell
-  // resource library's) unless a test has set another one.
+  // resource library's) unless a test has set another one. Setting null
+  // goes back to the program's; either way the shared handles are forgotten.
   const ResourceEntry* directory() const;
   void setDirectory(const ResourceEntry* entries);
 
@@ -34,7 +35,6 @@ class ResourceContext {
 
  private:
   const ResourceEntry* override_ = nullptr;
-  bool overridden_ = false;
 };
 
 ResourceContext& context();

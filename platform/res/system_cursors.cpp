@@ -20,7 +20,7 @@ const Map kCursors[] = {
      {"K", "KK", "KWK", "KWWK", "KWWWK", "KWWWWK", "KWWWWWK", "KWWWWWWK", "KWWWWWWWK", "KWWWWWWWWK",
       "KWWWWWWWWWK", "KWWWWWWKKKKK", "KWWWKWWK", "KWWKKWWK", "KWK..KWWK", "KK...KWWK", "K.....KWWK",
       "......KWWK", ".......KWWK", ".......KWWK", "........KK"}},
-    {32513, 4, 8,  // IDC_IBEAM
+    {32513, 3, 8,  // IDC_IBEAM
      {"KKK.KKK", "...K", "...K", "...K", "...K", "...K", "...K", "...K", "...K", "...K", "...K", "...K",
       "...K", "...K", "...K", "...K", "KKK.KKK"}},
     {32514, 7, 11,  // IDC_WAIT: an hourglass
@@ -31,7 +31,7 @@ const Map kCursors[] = {
       "KKKKKKKKKKKKKKK"}},
     {32515, 10, 10,  // IDC_CROSS
      {"..........K", "..........K", "..........K", "..........K", "..........K", "..........K",
-      "..........K", "..........K", "..........K", "..........K", "KKKKKKKKKK.KKKKKKKKKK",
+      "..........K", "..........K", "..........K", "..........K", "KKKKKKKKKKKKKKKKKKKKK",
       "..........K", "..........K", "..........K", "..........K", "..........K", "..........K",
       "..........K", "..........K", "..........K", "..........K"}},
 };
