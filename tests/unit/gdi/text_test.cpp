@@ -135,3 +135,19 @@ TEST(DrawTextA, PrefixRulesAndWordBreak) {
   RECT r2{0, 0, 100, 100};
   EXPECT_EQ(DrawTextA(c.dc(), "a\r\nb\nc", -1, &r2, DT_CALCRECT), 39);
 }
+
+TEST(ExtTextOutA, OpaqueFillsTheRectangleAndClippedKeepsInkInside) {
+  MemoryCanvas c(30, 16, kPaper);
+  SetBkColor(c.dc(), RGB(0, 0, 255));
+  SetBkMode(c.dc(), TRANSPARENT);
+  RECT r{1, 1, 6, 15};  // narrower than "WW"
+  ASSERT_TRUE(ExtTextOutA(c.dc(), 2, 2, ETO_OPAQUE | ETO_CLIPPED, &r, "WW", 2, nullptr));
+  tw::Surface expected(30, 16, kPaper);
+  expected.fill(tw::Rect{1, 1, 6, 15}, 0x0000FF);
+  tw::Surface ink(30, 16, kPaper);
+  expectText(ink, 2, 2, "WW", 2, 0x000000, -1);
+  for (int y = 1; y < 15; ++y)
+    for (int x = 1; x < 6; ++x)
+      if (ink.pixel(x, y) == 0) expected.setPixel(x, y, 0);
+  EXPECT_TRUE(sameImage(c.pixels(), expected, "exttextout"));
+}
