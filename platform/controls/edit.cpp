@@ -393,7 +393,8 @@ void Edit::paint() {
   if (focused_) {
     SIZE size{};
     GetTextExtentPoint32A(dc, shown.data(), caret_, &size);
-    int cx = fr.left - scroll_ + size.cx;
+    // The caret stands in the spacing column that ends the glyph before it.
+    int cx = std::max<int>(0, fr.left - scroll_ + size.cx - 1);
     RECT caret{cx, fr.top, cx + 1, fr.bottom};
     InvertRect(dc, &caret);
   }

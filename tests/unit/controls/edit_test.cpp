@@ -1,0 +1,176 @@
+// The single-line edit control as the panel's value fields use it: typing
+// up to the visible width, the editing keys, selection with the keyboard and
+// the mouse, the clipboard and the notifications to the parent.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace controls_test {
+namespace {
+
+using tw::testing::Driver;
+using tw::testing::ModControl;
+using tw::testing::ModShift;
+
+HWND host, narrow, wide;
+constexpr int kNarrowId = 210, kWideId = 211;
+
+int editProgram() {
+  host = createHost();
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // The panel's red field, and a wide one for the editing keys.
+  narrow = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "0", WS_CHILD | WS_VISIBLE, 36, 6, 30, 17, host,
+                           reinterpret_cast<HMENU>(kNarrowId), GetModuleHandleA(nullptr), nullptr);
+  wide = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "hello world", WS_CHILD | WS_VISIBLE, 36, 40, 200, 17, host,
+                         reinterpret_cast<HMENU>(kWideId), GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(narrow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessageA(wide, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  return runLoop();
+}
+
+int textWidth(const std::string& s) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return size.cx;
+}
+
+class EditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d.start(editProgram);
+    hostLog().take();
+  }
+  void clickInto(HWND edit, int xInside = 4) {
+    RECT r = d.windowRect(edit);
+    d.click(r.left + xInside, (r.top + r.bottom) / 2);
+  }
+  // The screen point of a character boundary of the edit.
+  POINT charPoint(HWND edit, int index) {
+    LRESULT pos = SendMessageA(edit, EM_POSFROMCHAR, index, 0);
+    POINT p{GET_X_LPARAM(pos), GET_Y_LPARAM(pos) + 6};
+    ClientToScreen(edit, &p);
+    return p;
+  }
+  Driver d;
+};
+
+TEST_F(EditTest, TypingStopsWhereTheTextWouldNoLongerFit) {
+  clickInto(narrow);
+  d.key(VK_END);
+  int beepsBefore = d.beeps();
+  d.typeText("123456789");
+  std::string text = d.windowText(narrow);
+  RECT client;
+  GetClientRect(narrow, &client);
+  int room = client.right - 2;  // a one-pixel margin on each side
+  ASSERT_GT(text.size(), 1u);
+  EXPECT_EQ(text, std::string("0123456789").substr(0, text.size()));
+  EXPECT_LE(textWidth(text), room);
+  EXPECT_GT(textWidth(text + "9"), room);
+  EXPECT_GT(d.beeps(), beepsBefore);
+  std::vector<int> codes = hostLog().codes(kNarrowId);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), EN_MAXTEXT), codes.end());
+
+  // The program's own text is not held to the width.
+  SetWindowTextA(narrow, "#FFFFFFFF");
+  d.waitIdle();
+  EXPECT_EQ(d.windowText(narrow), "#FFFFFFFF");
+}
+
+TEST_F(EditTest, EditingKeysAndKeyboardSelection) {
+  struct Case {
+    std::vector<std::pair<UINT, UINT>> keys;  // virtual key, modifiers
+    const char* typed;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{VK_HOME, 0}, {VK_DELETE, 0}}, "", "bcdef"},
+      {{{VK_END, 0}, {VK_BACK, 0}}, "", "abcde"},
+      {{{VK_HOME, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_BACK, 0}}, "", "acdef"},
+      {{{VK_HOME, 0}, {VK_RIGHT, ModShift}, {VK_RIGHT, ModShift}}, "X", "Xcdef"},
+      {{{VK_END, 0}, {VK_LEFT, 0}, {VK_LEFT, ModShift}}, "-", "abcd-f"},
+      {{{VK_END, 0}, {VK_HOME, ModShift}, {VK_DELETE, 0}}, "", ""},
+      {{{VK_HOME, 0}, {VK_END, ModShift}, {VK_HOME, 0}}, "<", "<abcdef"},
+  };
+  clickInto(wide);
+  for (const Case& c : cases) {
+    SetWindowTextA(wide, "abcdef");
+    d.waitIdle();
+    for (auto [vk, mods] : c.keys) d.key(vk, mods);
+    d.typeText(c.typed);
+    EXPECT_EQ(d.windowText(wide), c.expected) << "typing " << c.typed;
+  }
+}
+
+TEST_F(EditTest, CopyCutAndPasteThroughTheClipboard) {
+  clickInto(wide, 190);  // beyond the text: the caret goes to its end
+  d.key(VK_HOME, ModShift);
+  d.key('C', ModControl);
+  EXPECT_EQ(d.clipboardText(), "hello world");
+
+  d.key(VK_END);
+  d.key('V', ModControl);
+  EXPECT_EQ(d.windowText(wide), "hello worldhello world");
+
+  // A mouse drag over "hello" selects it; Ctrl+X cuts it.
+  POINT from = charPoint(wide, 0), to = charPoint(wide, 5);
+  d.drag({from.x, from.y}, {to.x, to.y});
+  DWORD start = 0, end = 0;
+  SendMessageA(wide, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 5u);
+  d.key('X', ModControl);
+  EXPECT_EQ(d.clipboardText(), "hello");
+  EXPECT_EQ(d.windowText(wide), " worldhello world");
+
+  // Pasted into the narrow field, only what fits goes in.
+  d.key(VK_HOME);
+  d.key(VK_END, ModShift);
+  d.key('C', ModControl);
+  clickInto(narrow);
+  d.key(VK_END);
+  d.key(VK_HOME, ModShift);
+  d.key('V', ModControl);
+  std::string pasted = d.windowText(narrow);
+  EXPECT_FALSE(pasted.empty());
+  EXPECT_LT(pasted.size(), std::string(" worldhello world").size());
+  EXPECT_EQ(pasted, std::string(" worldhello world").substr(0, pasted.size()));
+}
+
+TEST_F(EditTest, NotifiesItsParentWithItsIdentifierAndIgnoresCommandsSentToIt) {
+  clickInto(narrow);
+  std::vector<Notification> got = hostLog().take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, kNarrowId);
+  EXPECT_EQ(got[0].code, EN_SETFOCUS);
+  EXPECT_EQ(got[0].from, narrow);
+  EXPECT_EQ(d.focus(), narrow);
+
+  d.key(VK_END);
+  d.typeText("7");
+  EXPECT_EQ(hostLog().codes(kNarrowId), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+
+  clickInto(wide);
+  got = hostLog().take();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].id, kNarrowId);
+  EXPECT_EQ(got[0].code, EN_KILLFOCUS);
+  EXPECT_EQ(got[1].id, kWideId);
+  EXPECT_EQ(got[1].code, EN_SETFOCUS);
+
+  // A command translated while the field has the focus reaches the field
+  // itself, and must do nothing there.
+  std::string before = d.windowText(wide);
+  SendMessageA(wide, WM_COMMAND, MAKEWPARAM(40004, 1), 0);
+  d.waitIdle();
+  EXPECT_EQ(d.windowText(wide), before);
+  EXPECT_TRUE(hostLog().take().empty());
+  keepScreenshot(d, "edit");
+}
+
+}  // namespace
+}  // namespace controls_test
