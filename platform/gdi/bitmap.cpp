@@ -15,7 +15,7 @@ bool validSize(int cx, int cy) {
     fail(ERROR_INVALID_PARAMETER);
     return false;
   }
-  if (cx > kMaxBitmapSide || cy > kMaxBitmapSide) {
+  if (!bitmapFits(cx, cy)) {
     fail(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }

@@ -34,9 +34,30 @@ struct Span {
   bool negative = false;
 };
 
-Span normalize(int pos, int extent) {
-  if (extent < 0) return {pos + extent + 1, -extent, true};
-  return {pos, extent, false};
+// Coordinates beyond this are refused rather than overflowed.
+constexpr long long kFar = 1LL << 28;
+
+bool normalize(int pos, int extent, Span& out) {
+  long long start = extent < 0 ? static_cast<long long>(pos) + extent + 1 : pos;
+  long long size = extent < 0 ? -static_cast<long long>(extent) : extent;
+  if (start < -kFar || start > kFar || size > kFar) return false;
+  out = {static_cast<int>(start), static_cast<int>(size), extent < 0};
+  return true;
+}
+
+// Reads the source pixels a map pair names into a compact buffer, one
+// pixel at a time, and makes the maps index it. For shrinking a source
+// far larger than the destination, where reading the whole span would
+// not fit in memory.
+bool readSparse(BlitSource& src, std::vector<int>& cols, std::vector<int>& rows,
+                std::vector<uint32_t>& buf) {
+  buf.resize(cols.size() * rows.size());
+  for (size_t j = 0; j < rows.size(); ++j)
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (!src.read(Rect::fromSize(cols[i], rows[j], 1, 1), &buf[j * cols.size() + i])) return false;
+  for (size_t i = 0; i < cols.size(); ++i) cols[i] = static_cast<int>(i);
+  for (size_t j = 0; j < rows.size(); ++j) rows[j] = static_cast<int>(j);
+  return true;
 }
 
 // map[i] for destination offsets [from, to): the source coordinate shown,
@@ -72,8 +93,12 @@ BOOL blit(DeviceContext& dst, int x, int y, int w, int h, BlitSource* src, int s
     fail(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  Span dx = normalize(x, w), dy = normalize(y, h);
-  Span srcX = normalize(sx, sw), srcY = normalize(sy, sh);
+  Span dx, dy, srcX, srcY;
+  if (!normalize(x, w, dx) || !normalize(y, h, dy) || !normalize(sx, sw, srcX) ||
+      !normalize(sy, sh, srcY)) {
+    fail(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   if (useSource && (srcX.size == 0 || srcY.size == 0)) return FALSE;
 
   Canvas c;
@@ -108,12 +133,18 @@ BOOL blit(DeviceContext& dst, int x, int y, int w, int h, BlitSource* src, int s
   auto [cmin, cmax] = std::minmax_element(cols.begin(), cols.end());
   auto [rmin, rmax] = std::minmax_element(rows.begin(), rows.end());
   const Rect need{*cmin, *rmin, *cmax + 1, *rmax + 1};
-  const int needW = need.width();
+  int needW = need.width();
   std::vector<uint32_t>& buf = ctx.source;
-  buf.resize(static_cast<size_t>(needW) * need.height());
-  if (!src->read(need, buf.data())) return FALSE;
-  for (int& v : cols) v -= need.left;
-  for (int& v : rows) v -= need.top;
+  const long long needArea = static_cast<long long>(needW) * need.height();
+  if (needArea > 4 * static_cast<long long>(cols.size() * rows.size()) + (1 << 20)) {
+    if (!readSparse(*src, cols, rows, buf)) return FALSE;
+    needW = static_cast<int>(cols.size());
+  } else {
+    buf.resize(static_cast<size_t>(needArea));
+    if (!src->read(need, buf.data())) return FALSE;
+    for (int& v : cols) v -= need.left;
+    for (int& v : rows) v -= need.top;
+  }
 
   const bool srcMono = src->mono();
   if (srcMono && !c.mono) {

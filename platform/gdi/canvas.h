@@ -27,7 +27,16 @@ class Canvas {
   BitmapObject* bitmap = nullptr;
   DrawTarget* target = nullptr;
 
-  Rect toSurface(const Rect& logical) const { return logical.offset(offset.x, offset.y); }
+  // Saturates, so that a rectangle reaching to the ends of int stays whole.
+  Rect toSurface(const Rect& logical) const {
+    auto move = [](int v, int by) {
+      long long r = static_cast<long long>(v) + by;
+      return static_cast<int>(r < -kFar ? -kFar : r > kFar ? kFar : r);
+    };
+    return {move(logical.left, offset.x), move(logical.top, offset.y),
+            move(logical.right, offset.x), move(logical.bottom, offset.y)};
+  }
+  static constexpr long long kFar = 1LL << 30;
   // The pixel a colour becomes on this surface.
   uint32_t pixel(COLORREF c) const;
 

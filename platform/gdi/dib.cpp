@@ -20,7 +20,7 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
   if (hdc && !dcOf(hdc)) return nullptr;
   std::optional<DibFormat> f = DibFormat::fromInfo(pbmi, usage);
   // File-mapped sections are not supported: the bits are always ours.
-  if (!f || hSection || f->width > kMaxBitmapSide || f->height > kMaxBitmapSide) {
+  if (!f || hSection || !bitmapFits(f->width, f->height)) {
     fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

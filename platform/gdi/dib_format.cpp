@@ -14,6 +14,9 @@ std::optional<DibFormat> DibFormat::fromInfo(const BITMAPINFO* info, UINT usage)
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB) return std::nullopt;
   if (h.biPlanes != 1 || h.biWidth <= 0 || h.biHeight == 0) return std::nullopt;
+  // Larger than any bitmap we make: refuse rather than allocate rows for it.
+  if (h.biWidth > kMaxDibSide || h.biHeight > kMaxDibSide || h.biHeight < -kMaxDibSide)
+    return std::nullopt;
   switch (h.biBitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return std::nullopt;

@@ -12,6 +12,8 @@
 
 namespace tw::gdi {
 
+constexpr int kMaxDibSide = 1 << 16;
+
 struct DibFormat {
   int width = 0;
   int height = 0;        // rows, always positive

@@ -52,6 +52,10 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   const int w = cxWidth > 0 ? cxWidth : img.width;
   const int h = cyWidth > 0 ? cyWidth : img.height;
   if (img.width <= 0 || img.height <= 0 || w <= 0 || h <= 0) return TRUE;
+  if (w > kMaxBitmapSide || h > kMaxBitmapSide) {
+    fail(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
 
   // A flicker-free brush is the background the icon is composed on, in
   // place of what the destination holds.

@@ -101,7 +101,12 @@ void fail(DWORD error);
 // Win32 region kinds of r: NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int regionKind(const Region& r);
 
-// Largest bitmap side accepted; beyond it creation fails as out of memory.
+// Largest bitmap accepted; beyond it creation fails as out of memory.
 constexpr int kMaxBitmapSide = 16384;
+constexpr long long kMaxBitmapPixels = 1LL << 26;
+inline bool bitmapFits(int w, int h) {
+  return w <= kMaxBitmapSide && h <= kMaxBitmapSide &&
+         static_cast<long long>(w) * h <= kMaxBitmapPixels;
+}
 
 }  // namespace tw::gdi

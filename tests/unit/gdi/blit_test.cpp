@@ -173,3 +173,25 @@ TEST(SetPixel, ReturnsTheColourSetOrFailsOutsideTheBitmap) {
   EXPECT_EQ(GetPixel(dst.dc(), 2, 0), CLR_INVALID);
   EXPECT_EQ(GetPixel(dst.dc(), 0, -1), CLR_INVALID);
 }
+
+// Out-of-range arguments fail or clip; none of them allocates beyond reason.
+TEST(Extremes, HugeArgumentsAreClippedOrRefused) {
+  ASSERT_NE(screen(), nullptr);
+  HDC scr = tw::gdi::createScreenDC();
+  MemoryCanvas dst(4, 1, 0xFFFFFF);
+  // Shrinking a source far larger than the screen samples it sparsely.
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 1, scr, 0, 0, 1 << 20, 1 << 20, SRCCOPY));
+  EXPECT_TRUE(sameImage(dst.pixels(), picture({"s000"}, {{'s', screenAt(0, 0)}, {'0', 0}}), "huge_shrink"));
+  RECT all{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  EXPECT_TRUE(FillRect(dst.dc(), &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))));
+  EXPECT_TRUE(sameImage(dst.pixels(), tw::Surface(4, 1, 0x808080), "huge_fill"));
+  SetLastError(0);
+  EXPECT_EQ(CreateCompatibleBitmap(scr, 20000, 20000), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(CreateCompatibleBitmap(scr, -1, 4), nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1 << 30, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  uint8_t bits[16];
+  EXPECT_EQ(GetDIBits(scr, dst.bitmap(), 0, 1, bits, &bi, DIB_RGB_COLORS), 0);
+  tw::gdi::destroyDC(scr);
+}
