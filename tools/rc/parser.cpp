@@ -107,17 +107,25 @@ class Parser {
       throw CompileError(t.where, "unknown name '" + t.text + "'; expected a number or a #defined constant");
     expected("a number");
   }
-  uint32_t expression() {
+  // C's precedence, as windres reads expressions: + and - bind tighter than
+  // &, which binds tighter than |.
+  uint32_t additive() {
     uint32_t v = primary();
     for (;;) {
-      if (acceptPunct("|")) v |= primary();
-      else if (acceptPunct("&")) v &= primary();
-      else if (acceptPunct("+")) v += primary();
-      else if (peek().is("-")) {
-        take();
-        v -= primary();
-      } else return v;
+      if (acceptPunct("+")) v += primary();
+      else if (acceptPunct("-")) v -= primary();
+      else return v;
     }
+  }
+  uint32_t conjunction() {
+    uint32_t v = additive();
+    while (acceptPunct("&")) v &= additive();
+    return v;
+  }
+  uint32_t expression() {
+    uint32_t v = conjunction();
+    while (acceptPunct("|")) v |= conjunction();
+    return v;
   }
   uint16_t word(const char* what) {
     Location where = peek().where;
