@@ -161,7 +161,12 @@ void pointerEvent(const display::Event& e) {
     target = c.capture;
   } else {
     target = windowFromScreenPoint(p);
-    if (!target) return;  // over the desktop: another program's business
+    if (!target) {
+      // Over the desktop: another program's business, and no double click
+      // can span it.
+      if (press) c.lastClick = {};
+      return;
+    }
     HWND top = topLevelOf(target);
     Window* tw = findWindow(top);
     if (!tw->enabled()) {
@@ -333,6 +338,7 @@ void noteInputState(const display::Event& e) {
       ctx().pointer = {e.x, e.y};
       updateKeyState(buttonVk(e.button), e.type == display::EventType::ButtonPress);
       ctx().altAlone = false;
+      ctx().lastClick = {};  // a click a tracking loop used pairs with nothing
       break;
     case display::EventType::KeyPress:
     case display::EventType::KeyRelease:
