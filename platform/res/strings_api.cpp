@@ -13,6 +13,8 @@ uint16_t rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1
 }  // namespace
 
 TW_API int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
+  // Unlike LoadStringW, the ANSI form has no "pointer to the resource" mode
+  // for a size of 0; Win32 leaves it undefined, we write nothing.
   if (!lpBuffer || cchBufferMax <= 0) return fail(ERROR_INVALID_PARAMETER, 0);
   lpBuffer[0] = 0;
   if (uID > 0xFFFF) return fail(ERROR_RESOURCE_NAME_NOT_FOUND, 0);

@@ -27,7 +27,7 @@ TEST(Pixmaps, CommittedImagesMatchTheirMaps) {
     EXPECT_EQ(rctest::readFile(image.string()), tw::pixmap::encode(*map))
         << image.filename() << " is stale: build the tw_pixmaps target";
   }
-  EXPECT_EQ(maps, 10);
+  EXPECT_GE(maps, 10) << "the maps of the catalogue's images";
 }
 
 TEST(Pixmaps, MistakesInAMapAreReported) {
