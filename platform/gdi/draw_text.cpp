@@ -1,7 +1,8 @@
 // DrawTextA: formatted text in a rectangle. Lines break at CR, LF or CR LF
 // (unless DT_SINGLELINE) and, with DT_WORDBREAK, between words that would
 // pass the right edge. "&" underlines the next character and "&&" gives one
-// "&", unless DT_NOPREFIX.
+// "&", unless DT_NOPREFIX. DT_END_ELLIPSIS cuts a line too wide for the
+// rectangle and ends it with "..." (the caller's string is never changed).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -57,6 +58,21 @@ std::string expandTabs(const std::string& s, const BitmapFont& f, bool expand) {
     }
   }
   return out;
+}
+
+// Cuts s so that it and "..." fit maxWidth (DT_END_ELLIPSIS).
+std::string withEllipsis(const std::string& s, const BitmapFont& f, int maxWidth) {
+  if (textWidth(f, s.data(), static_cast<int>(s.size())) <= maxWidth) return s;
+  const int dots = textWidth(f, "...", 3);
+  std::string out;
+  int w = 0;
+  for (char ch : s) {
+    int a = f.advance(static_cast<unsigned char>(ch));
+    if (w + a + dots > maxWidth) break;
+    out += ch;
+    w += a;
+  }
+  return out + "...";
 }
 
 std::vector<std::string> hardLines(const std::string& s, bool single) {
@@ -142,6 +158,11 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
       if (format & DT_NOPREFIX) l.text = p;
       else l.text = stripPrefix(p, l.underline);
       if (format & DT_HIDEPREFIX) l.underline = -1;
+      if (format & DT_END_ELLIPSIS) {
+        std::string cut = withEllipsis(l.text, face, box.width());
+        if (cut != l.text && l.underline >= static_cast<int>(cut.size()) - 3) l.underline = -1;
+        l.text = std::move(cut);
+      }
       l.width = widthOf(face, l.text);
       lines.push_back(std::move(l));
     }

@@ -37,8 +37,9 @@ RingColors ringColors(UINT edge, UINT flags, bool outer) {
     if (outer) return {soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW};
     return {soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT, COLOR_3DSHADOW};
   }
-  if (outer) return {COLOR_3DSHADOW, COLOR_3DHILIGHT};
-  return {COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+  // BF_SOFT swaps the top-left colours of the two rings.
+  if (outer) return {soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW, COLOR_3DHILIGHT};
+  return {soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT};
 }
 
 // Draws one ring on the chosen sides of r and returns r shrunk past them.

@@ -15,7 +15,7 @@ const std::map<char, uint32_t> kLegend = {
 // Top and left are drawn first in each ring, bottom and right over them: the
 // bottom-right colour owns the top-right and bottom-left corners.
 TEST(DrawEdge, EachKindDrawsItsOuterThenInnerRing) {
-  struct Case { const char* name; UINT edge; std::vector<std::string> rows; };
+  struct Case { const char* name; UINT edge; std::vector<std::string> rows; UINT flags = BF_RECT; };
   const Case cases[] = {
       {"raised", EDGE_RAISED, {"LLLLLD",
                                "LHHHSD",
@@ -41,12 +41,19 @@ TEST(DrawEdge, EachKindDrawsItsOuterThenInnerRing) {
                                "SH..SH",
                                "SSSSSH",
                                "HHHHHH"}},
+      // Soft: the rings' top-left colours trade places (a push button).
+      {"raised_soft", EDGE_RAISED, {"HHHHHD",
+                                    "HLLLSD",
+                                    "HL..SD",
+                                    "HL..SD",
+                                    "HSSSSD",
+                                    "DDDDDD"}, BF_RECT | BF_SOFT},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     MemoryCanvas c(8, 8, 0x123456);
     RECT r{1, 1, 7, 7};
-    ASSERT_TRUE(DrawEdge(c.dc(), &r, k.edge, BF_RECT));
+    ASSERT_TRUE(DrawEdge(c.dc(), &r, k.edge, k.flags));
     EXPECT_TRUE(sameImage(crop(c.pixels(), tw::Rect{1, 1, 7, 7}), picture(k.rows, kLegend),
                           std::string("edge_") + k.name));
     // Nothing outside the rectangle.

@@ -131,6 +131,14 @@ TEST(DrawTextA, PrefixRulesAndWordBreak) {
   GetTextExtentPoint32A(c.dc(), "Hello", 5, &word);
   RECT r{0, 0, word.cx + 2, 100};
   EXPECT_EQ(DrawTextA(c.dc(), "Hello there", -1, &r, DT_WORDBREAK | DT_CALCRECT), 26);
+  // An ellipsis replaces what does not fit.
+  SIZE cut;
+  GetTextExtentPoint32A(c.dc(), "He...", 5, &cut);
+  MemoryCanvas drawn(40, 13, kPaper), typed(40, 13, kPaper);
+  RECT e{0, 0, cut.cx, 13};
+  DrawTextA(drawn.dc(), "Hello", -1, &e, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  TextOutA(typed.dc(), 0, 0, "He...", 5);
+  EXPECT_TRUE(sameImage(drawn.pixels(), typed.pixels(), "drawtext_ellipsis"));
   // Explicit line breaks.
   RECT r2{0, 0, 100, 100};
   EXPECT_EQ(DrawTextA(c.dc(), "a\r\nb\nc", -1, &r2, DT_CALCRECT), 39);
