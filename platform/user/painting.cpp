@@ -93,6 +93,12 @@ HWND findPaint(HWND hwnd, HWND filter) {
 
 }  // namespace
 
+void eraseTreeNow(Window* w) {
+  forTree(w, Children::All, [](Window* x) {
+    if (reallyVisible(x)) eraseNow(x);
+  });
+}
+
 bool needsPaint(Window* w) { return !w->update.empty() || w->internalPaint; }
 
 void invalidateClient(Window* w, const Region* clientRegion, bool erase, Children mode) {
@@ -128,7 +134,8 @@ void updateNow(Window* w, Children mode) {
   forTree(w, mode, [](Window* x) {
     if (!reallyVisible(x)) return;
     HWND h = x->hwnd;
-    if (x->frameDirty && !needsPaint(x)) paintFrameNow(x);
+    // The frame first, then the client area, as the call's name lists them.
+    if (x->frameDirty) paintFrameNow(x);
     if ((x = findWindow(h)) && needsPaint(x)) {
       send(h, WM_PAINT);
       if ((x = findWindow(h))) x->internalPaint = false;

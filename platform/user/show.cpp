@@ -16,6 +16,9 @@ void showTopLevel(Window* w, bool activateIt) {
   w->dirty = w->surface.bounds();
   if (w->backendId && screen()) screen()->showWindow(w->backendId, true);
   if (activateIt) activate(hwnd, false);
+  // As Windows shows a window: its frame and background are drawn at once,
+  // its client area is painted by the next WM_PAINT (or UpdateWindow).
+  if ((w = findWindow(hwnd))) eraseTreeNow(w);
 }
 
 }  // namespace
@@ -63,6 +66,7 @@ TW_API BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       w->visible = true;
       invalidateFrame(w);
       invalidateClient(w, nullptr, true, Children::All);
+      if (reallyVisible(w)) eraseTreeNow(w);
     }
     return was;
   }

@@ -70,6 +70,9 @@ void invalidateFrame(Window* w);
 // asked), children too when `children`.
 void updateNow(Window* w, Children children);
 bool needsPaint(Window* w);
+// Draws pending frames and erases pending backgrounds now, children too;
+// the update regions stay for WM_PAINT (a window being shown does this).
+void eraseTreeNow(Window* w);
 // The next window (pre-order, top-level windows by z-order) with an update
 // region or an internal paint, or null.
 HWND findWindowToPaint(HWND filter);
