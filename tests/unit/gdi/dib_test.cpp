@@ -185,3 +185,24 @@ TEST(CreateDIBSection, PalettedBitsUseTheirOwnTable) {
   EXPECT_EQ(CreateDIBSection(nullptr, bad.get(), DIB_RGB_COLORS, &p, nullptr, 0), nullptr);
   EXPECT_EQ(p, nullptr);
 }
+
+TEST(GetDIBits, At1And4BitsPacksFromTheHighBit) {
+  const BYTE monoBits[2] = {0xB0, 0x00};  // 1 0 1 1
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, monoBits);
+  Fixture f;
+  Info info = request(4, 1, 1);
+  uint8_t bits[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  ASSERT_EQ(GetDIBits(f.canvas.dc(), mono, 0, 1, bits, info.get(), DIB_RGB_COLORS), 1);
+  EXPECT_EQ(bits[0], 0xB0);
+  EXPECT_EQ(info.colors[0].rgbRed, 0);
+  EXPECT_EQ(info.colors[1].rgbRed, 255);
+  // The sixteen VGA colours: red is entry 9, green 10, blue 12, white 15.
+  info = request(3, 2, 4);
+  ASSERT_EQ(GetDIBits(f.canvas.dc(), f.bitmap, 0, 2, bits, info.get(), DIB_RGB_COLORS), 2);
+  // Bottom row: white, then (0x12,0x34,0x56), nearest to dark blue (4), then black.
+  EXPECT_EQ(bits[0], 0xF4);
+  EXPECT_EQ(bits[1], 0x00);
+  EXPECT_EQ(bits[4], 0x9A);  // top row: red, green
+  EXPECT_EQ(bits[5], 0xC0);  // blue
+  DeleteObject(mono);
+}
