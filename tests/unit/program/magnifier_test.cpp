@@ -32,9 +32,10 @@ class Magnifier : public testing::Test {
     windowClass.hInstance = GetModuleHandleA(NULL);
     windowClass.lpszClassName = "MagnifierTest";
     RegisterClassExA(&windowClass);
-    // Never shown, so the screen copies never see the window itself.
-    window_ = CreateWindowExA(0, "MagnifierTest", "", WS_POPUP, 0, 0, 190, 106, NULL, NULL,
-                              GetModuleHandleA(NULL), NULL);
+    // Shown, as a hidden window's client area takes no drawing, and far
+    // from every point sampled, so the screen copies never see it.
+    window_ = CreateWindowExA(0, "MagnifierTest", "", WS_POPUP | WS_VISIBLE, 700, 600, 190, 106,
+                              NULL, NULL, GetModuleHandleA(NULL), NULL);
     ASSERT_NE(window_, nullptr);
     screenDC = GetDC(NULL);
     windowDC = GetDC(window_);
