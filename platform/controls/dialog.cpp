@@ -110,11 +110,12 @@ void Dialog::saveFocus() {
 
 void Dialog::restoreFocus() {
   HWND target = savedFocus_;
-  if (!target || !IsWindow(target) || !IsChild(hwnd_, target) || !IsWindowVisible(target) ||
-      !IsWindowEnabled(target)) {
-    target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (target && IsWindow(target) && IsChild(hwnd_, target) && IsWindowVisible(target) &&
+      IsWindowEnabled(target)) {
+    SetFocus(target);
+    return;
   }
-  if (target) SetFocus(target);
+  if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) setDialogFocus(hwnd_, first);
 }
 
 WORD Dialog::defaultId() const {

@@ -16,7 +16,11 @@ std::vector<HWND> childrenOf(HWND dialog) {
   return list;
 }
 
-bool canTakeFocus(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
+// By the style bits, as the dialog manager asks before the dialog is shown.
+bool canTakeFocus(HWND c) {
+  LONG style = GetWindowLongA(c, GWL_STYLE);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 // The dialog's child that contains hwnd, or null.
 HWND directChild(HWND dialog, HWND hwnd) {

@@ -123,6 +123,11 @@ class TemplateBuilder {
 
   TemplateBuilder& item(WORD classAtom, const char* caption, DWORD id, DWORD style, short x, short y, short cx,
                         short cy) {
+    return item(classAtom, nullptr, caption, id, style, x, y, cx, cy);
+  }
+  // A control whose class is named (className) or a predefined atom.
+  TemplateBuilder& item(WORD classAtom, const char* className, const char* caption, DWORD id, DWORD style,
+                        short x, short y, short cx, short cy) {
     while (bytes_.size() % 4) bytes_.push_back(0);
     dword(0);
     dword(0);
@@ -132,8 +137,12 @@ class TemplateBuilder {
     word(static_cast<WORD>(cx));
     word(static_cast<WORD>(cy));
     dword(id);
-    word(0xFFFF);
-    word(classAtom);
+    if (className) {
+      text(className);
+    } else {
+      word(0xFFFF);
+      word(classAtom);
+    }
     text(caption);
     word(0);  // no creation data
     return *this;
