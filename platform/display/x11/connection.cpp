@@ -24,6 +24,10 @@ std::unique_ptr<Connection> Connection::open() {
   if (!dpy) {
     if (name && *name)
       std::fprintf(stderr, "tintwell: cannot open the X display \"%s\" (DISPLAY)\n", name);
+    else if (waylandSession())
+      std::fprintf(stderr,
+                   "tintwell: cannot open an X display: DISPLAY is not set (this Wayland session has no "
+                   "XWayland)\n");
     else
       std::fprintf(stderr, "tintwell: cannot open an X display: DISPLAY is not set\n");
     return nullptr;
@@ -61,30 +65,6 @@ void Connection::refreshRootSize() {
   unsigned w, h, border, depth;
   if (XGetGeometry(dpy_, root_, &rootReturn, &x, &y, &w, &h, &border, &depth))
     rootSize_ = {static_cast<int>(w), static_cast<int>(h)};
-}
-
-std::vector<Atom> Connection::supportedByWindowManager() const {
-  std::vector<Atom> out;
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, root_, atoms_._NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format,
-                         &count, &after, &data) == Success &&
-      data) {
-    if (type == XA_ATOM && format == 32) {
-      const long* atoms = reinterpret_cast<const long*>(data);
-      out.assign(atoms, atoms + count);
-    }
-    XFree(data);
-  }
-  return out;
-}
-
-bool Connection::windowManagerSupports(Atom a) const {
-  for (Atom s : supportedByWindowManager())
-    if (s == a) return true;
-  return false;
 }
 
 Time Connection::serverTime(::Window w) const {

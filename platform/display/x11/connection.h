@@ -38,11 +38,6 @@ class Connection {
   // A shared-memory attach failed (a remote server): use core requests.
   void disableShm() { shm_ = false; }
 
-  // The root's _NET_SUPPORTED, read now: what a running window manager
-  // implements. Empty without one.
-  std::vector<Atom> supportedByWindowManager() const;
-  bool windowManagerSupports(Atom a) const;
-
   // A server timestamp, for when no input event has given one yet: a
   // zero-length append to a property of w, which must select PropertyChange.
   Time serverTime(::Window w) const;

@@ -13,6 +13,7 @@ X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)
   Display* dpy = conn_->display();
   reader_ = std::make_unique<ScreenReader>(*conn_);
   cursors_ = std::make_unique<CursorCache>(*conn_);
+  wm_ = std::make_unique<WindowManagerWatch>(*conn_);
   clipboard_ = std::make_unique<Clipboard>(*conn_, static_cast<EventWaiter&>(*this));
   cursor_ = cursors_->get(nullptr);
   // The root's own size, other clients' maps and restacks (to keep topmost
@@ -40,6 +41,7 @@ void X11Display::shutdown() {
   windows_.clear();
   byXid_.clear();
   clipboard_.reset();
+  wm_.reset();
   cursors_.reset();
   reader_.reset();
   XSync(dpy, False);
@@ -60,11 +62,6 @@ WindowId X11Display::idOf(::Window xid) const {
 ::Window X11Display::xidOf(WindowId w) const {
   X11Window* win = find(w);
   return win ? win->xid() : 0;
-}
-
-bool X11Display::windowManagerRunning() {
-  if (wmKnown_ < 0) wmKnown_ = conn_->supportedByWindowManager().empty() ? 0 : 1;
-  return wmKnown_ == 1;
 }
 
 // --- the screen ---
@@ -105,7 +102,7 @@ void X11Display::showWindow(WindowId w, bool visible) {
   if (!win) return;
   if (visible) {
     win->show();
-    if (!windowManagerRunning()) restackOurs();
+    if (!wm_->running()) restackOurs();
   } else {
     win->hide();
   }
@@ -130,7 +127,7 @@ void X11Display::raiseWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
   XRaiseWindow(conn_->display(), win->xid());
-  if (!windowManagerRunning()) restackOurs();
+  if (!wm_->running()) restackOurs();
   XFlush(conn_->display());
 }
 
@@ -159,10 +156,24 @@ void X11Display::minimizeWindow(WindowId w) {
 void X11Display::focusWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
-  XWindowAttributes attrs;
-  if (XGetWindowAttributes(conn_->display(), win->xid(), &attrs) && attrs.map_state == IsViewable)
-    XSetInputFocus(conn_->display(), win->xid(), RevertToParent, eventTime());
-  XFlush(conn_->display());
+  Display* dpy = conn_->display();
+  const Atoms& a = conn_->atoms();
+  if (wm_->supports(a._NET_ACTIVE_WINDOW)) {
+    // Under a window manager activation is its business: ask it.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = win->xid();
+    e.xclient.message_type = a._NET_ACTIVE_WINDOW;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // a normal application
+    e.xclient.data.l[1] = static_cast<long>(eventTime());
+    XSendEvent(dpy, conn_->root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  } else {
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(dpy, win->xid(), &attrs) && attrs.map_state == IsViewable)
+      XSetInputFocus(dpy, win->xid(), RevertToParent, eventTime());
+  }
+  XFlush(dpy);
 }
 
 void X11Display::present(WindowId w, const Surface& surface, const Rect& dirty) {
@@ -173,7 +184,7 @@ bool X11Display::beginSystemMove(WindowId w, Point p) {
   X11Window* win = find(w);
   if (!win) return false;
   const Atoms& a = conn_->atoms();
-  if (!conn_->windowManagerSupports(a._NET_WM_MOVERESIZE)) return false;
+  if (!wm_->supports(a._NET_WM_MOVERESIZE)) return false;
   Display* dpy = conn_->display();
   // The window manager cannot grab the pointer while we hold it.
   XUngrabPointer(dpy, eventTime());
@@ -248,6 +259,9 @@ void X11Display::offerClipboard(const ClipboardOffer& offer) {
   // CurrentTime; before any input a timestamp is asked of the server.
   const Time t = lastInputTime_ ? lastInputTime_ : conn_->serverTime(clipboard_->helper());
   clipboard_->offer(offer, t);
+  // Another program took the clipboard after our last input (the server
+  // refuses an older time): the copy is still the user's latest wish.
+  if (!clipboard_->owns() && lastInputTime_) clipboard_->offer(offer, conn_->serverTime(clipboard_->helper()));
   XFlush(conn_->display());
 }
 

@@ -12,6 +12,7 @@
 #include "display/x11/connection.h"
 #include "display/x11/cursor_cache.h"
 #include "display/x11/screen_reader.h"
+#include "display/x11/window_manager_watch.h"
 #include "display/x11/x11_window.h"
 
 namespace tw::display::x11 {
@@ -53,6 +54,7 @@ class X11Display final : public Backend, private EventWaiter {
 
   // For tests: the X window that shows w (0 if none).
   ::Window xidOf(WindowId w) const;
+  ::Window clipboardWindow() const { return clipboard_ ? clipboard_->helper() : 0; }
   Display* display() const { return conn_->display(); }
 
  private:
@@ -71,13 +73,13 @@ class X11Display final : public Backend, private EventWaiter {
   Time eventTime() const { return lastTime_ ? lastTime_ : CurrentTime; }
   // Without a window manager nothing keeps topmost windows above the rest.
   void restackOurs();
-  bool windowManagerRunning();
 
   // Everything below talks through conn_ and goes before it (shutdown).
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<ScreenReader> reader_;
   std::unique_ptr<CursorCache> cursors_;
   std::unique_ptr<Clipboard> clipboard_;
+  std::unique_ptr<WindowManagerWatch> wm_;
   std::map<WindowId, std::unique_ptr<X11Window>> windows_;
   std::unordered_map<::Window, WindowId> byXid_;
   WindowId nextId_ = 1;
@@ -91,7 +93,6 @@ class X11Display final : public Backend, private EventWaiter {
   unsigned long grabSerial_ = 0;
   std::bitset<256> keysDown_;
   bool detectableRepeat_ = false;
-  int wmKnown_ = -1;  // -1: not asked yet since the root's properties changed
   bool shutDown_ = false;
 };
 

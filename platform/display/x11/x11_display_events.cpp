@@ -33,6 +33,7 @@ void X11Display::noteTime(Time t, bool input) {
 
 void X11Display::dispatch(XEvent& e) {
   if (clipboard_ && clipboard_->handle(e)) return;
+  wm_->noteEvent(e);
   Display* dpy = conn_->display();
   const ::Window root = conn_->root();
   switch (e.type) {
@@ -179,7 +180,6 @@ void X11Display::dispatch(XEvent& e) {
       break;
     case PropertyNotify:
       noteTime(e.xproperty.time, false);
-      if (e.xproperty.window == root) wmKnown_ = -1;  // a window manager may have come or gone
       break;
     case MappingNotify:
       XRefreshKeyboardMapping(&e.xmapping);
@@ -267,7 +267,7 @@ void X11Display::onConfigure(const XConfigureEvent& e) {
 
 void X11Display::onRootChild(::Window child, bool overrideRedirect) {
   // Menus and tooltips of others are meant to be above everything.
-  if (overrideRedirect || windowManagerRunning()) return;
+  if (overrideRedirect || wm_->running()) return;
   restackOurs();
 }
 

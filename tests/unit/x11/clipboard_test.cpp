@@ -4,6 +4,7 @@
 #include "x11_fixture.h"  // first: the backend's names before Xlib's macros
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
 #include <png.h>
 #include <poll.h>
 
@@ -235,6 +236,22 @@ TEST_F(ClipboardTest, RequestsFromBeforeTheOwnershipAreRefused) {
   ASSERT_GT(owned, 1u);
   EXPECT_FALSE(request(atom("UTF8_STRING"), atom("TW_TEST"), owned - 1).ok);
   EXPECT_TRUE(request(atom("UTF8_STRING"), atom("TW_TEST"), owned).ok);
+}
+
+TEST_F(ClipboardTest, ACopyAfterAnotherProgramsLaterCopyStillTakesTheClipboard) {
+  // Our last input is older than the other program's ownership.
+  const WindowId w = showWindow(panelSpec());
+  XTestFakeMotionEvent(peer_, -1, 350, 400, CurrentTime);
+  XTestFakeButtonEvent(peer_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(peer_, 1, False, CurrentTime);
+  XSync(peer_, False);
+  ASSERT_TRUE(nextEvent([&](const Event& e) { return e.type == ev::buttonRelease && e.window == w; }));
+  std::this_thread::sleep_for(20ms);
+  XSetSelectionOwner(peer_, atom("CLIPBOARD"), window_, CurrentTime);
+  XSync(peer_, False);
+  offerText("#010203");
+  EXPECT_EQ(XGetSelectionOwner(peer_, atom("CLIPBOARD")), x11_->clipboardWindow());
+  EXPECT_EQ(xclipOut("UTF8_STRING"), "#010203");
 }
 
 TEST_F(ClipboardTest, PasteReadsTheTextOfOtherOwnersAsLatin1) {

@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 namespace tw::testing_x11 {
@@ -133,6 +134,24 @@ TEST_F(WindowManagerTest, MinimizeIconifiesAndShowRestores) {
     pump(0ms);
     return XGetWindowAttributes(peer_, xid(w), &a) && a.map_state == IsViewable;
   }));
+}
+
+TEST_F(WindowManagerTest, FocusIsAskedOfTheManagerAndItsDeathIsNoticed) {
+  WindowSpec second = panelSpec(Rect::fromSize(600, 100, 100, 80));
+  second.topmost = false;
+  const WindowId a = showWindow(panelSpec());
+  const WindowId b = showWindow(second);
+  pump(200ms);
+  backend_->focusWindow(a);
+  EXPECT_TRUE(nextEvent([&](const Event& e) { return e.type == ev::focusIn && e.window == a; }));
+  backend_->focusWindow(b);
+  EXPECT_TRUE(nextEvent([&](const Event& e) { return e.type == ev::focusIn && e.window == b; }));
+
+  // A manager that crashes leaves _NET_SUPPORTED behind: we must not wait
+  // for a caption drag that nobody performs.
+  server_.stopClient(SIGKILL);
+  pump(300ms);
+  EXPECT_FALSE(backend_->beginSystemMove(a, {310, 310}));
 }
 
 }  // namespace

@@ -295,11 +295,17 @@ TEST_F(DeepWindowTest, SixteenBitScreensRoundTripThroughTheVisualsMasks) {
 }
 
 TEST(X11Open, NoDisplayIsOneClearLineAndNull) {
-  struct Case {
+  struct Env {
     const char* display;
+    const char* wayland;
     const char* says;
   };
-  for (Case c : {Case{nullptr, "DISPLAY is not set"}, Case{":4711", "\":4711\""}}) {
+  for (Env c : {Env{nullptr, nullptr, "DISPLAY is not set\n"}, Env{":4711", nullptr, "\":4711\""},
+                Env{nullptr, "wayland-0", "no XWayland"}}) {
+    if (c.wayland)
+      setenv("WAYLAND_DISPLAY", c.wayland, 1);
+    else
+      unsetenv("WAYLAND_DISPLAY");
     if (c.display)
       setenv("DISPLAY", c.display, 1);
     else

@@ -66,6 +66,13 @@ bool Xvfb::startClient(const std::string& program) {
   return clientPid_ > 0;
 }
 
+void Xvfb::stopClient(int signal) {
+  if (clientPid_ <= 0) return;
+  kill(clientPid_, signal);
+  waitpid(clientPid_, nullptr, 0);
+  clientPid_ = -1;
+}
+
 int run(const std::string& command, std::string* out) {
   FILE* f = popen(command.c_str(), "r");
   if (!f) return -1;

@@ -24,6 +24,8 @@ class Xvfb {
   static bool installed();
   // Another program on the server (a window manager); killed with the server.
   bool startClient(const std::string& program);
+  // SIGKILL lets it leave nothing tidied up, as a crash would.
+  void stopClient(int signal = 15);
 
  private:
   int pid_ = -1;

@@ -1,0 +1,33 @@
+// Whether an EWMH window manager runs, and what it implements. A manager
+// that died leaves its _NET_SUPPORTED on the root, so its liveness is read
+// from its check window (EWMH _NET_SUPPORTING_WM_CHECK), whose destruction
+// we watch. The answer is kept until the root's properties or that window
+// change.
+#pragma once
+
+#include <vector>
+
+#include "display/x11/connection.h"
+
+namespace tw::display::x11 {
+
+class WindowManagerWatch {
+ public:
+  explicit WindowManagerWatch(Connection& c) : conn_(c) {}
+
+  bool running();
+  bool supports(Atom a);
+  // Root PropertyNotify and the check window's DestroyNotify drop the answer.
+  void noteEvent(const XEvent& e);
+
+ private:
+  void refresh();
+  ::Window checkWindowOf(::Window w);
+
+  Connection& conn_;
+  bool known_ = false;
+  ::Window check_ = 0;
+  std::vector<Atom> supported_;
+};
+
+}  // namespace tw::display::x11
