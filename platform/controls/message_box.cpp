@@ -118,8 +118,9 @@ TW_API int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT u
 
   int n = static_cast<int>(state.buttons.size());
   int buttonsW = n * kButtonWidth + (n - 1) * kButtonGap;
-  // Room for the caption's text beside the close box, too.
-  int clientW = std::max({textW + 2 * kMargin, buttonsW + 2 * kMargin, captionW + 2 * kMargin + 24});
+  // Room for the caption too: it is drawn bold, after the small icon and
+  // before the close box.
+  int clientW = std::max({textW + 2 * kMargin, buttonsW + 2 * kMargin, captionW * 9 / 8 + 56});
   int clientH = kMargin + textH + kTextToButtons + kButtonHeight + kBottomMargin;
 
   DialogItemTemplate label;
