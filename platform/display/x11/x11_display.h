@@ -68,6 +68,7 @@ class X11Display final : public Backend, private EventWaiter {
   void onKey(XKeyEvent& e, bool press);
   void onConfigure(const XConfigureEvent& e);
   void onRootChild(::Window child, bool overrideRedirect);
+  bool isTopmost(::Window other);
   void push(Event e) { pending_.push_back(e); }
   void noteTime(Time t, bool input);
   Time eventTime() const { return lastTime_ ? lastTime_ : CurrentTime; }

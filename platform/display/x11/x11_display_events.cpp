@@ -1,4 +1,5 @@
 // X events into the layer's hardware events.
+#include "display/x11/error_trap.h"
 #include "display/x11/keymap.h"
 #include "display/x11/x11_display.h"
 
@@ -33,7 +34,7 @@ void X11Display::noteTime(Time t, bool input) {
 
 void X11Display::dispatch(XEvent& e) {
   if (clipboard_ && clipboard_->handle(e)) return;
-  wm_->noteEvent(e);
+  if (wm_) wm_->noteEvent(e);
   Display* dpy = conn_->display();
   const ::Window root = conn_->root();
   switch (e.type) {
@@ -266,9 +267,31 @@ void X11Display::onConfigure(const XConfigureEvent& e) {
 }
 
 void X11Display::onRootChild(::Window child, bool overrideRedirect) {
-  // Menus and tooltips of others are meant to be above everything.
-  if (overrideRedirect || wm_->running()) return;
+  // Menus and tooltips of others are meant to be above everything, and
+  // topmost windows of others (a second copy of us) stack among ours as the
+  // user raises them: raising ours over them would start a raising war.
+  if (overrideRedirect || wm_->running() || isTopmost(child)) return;
   restackOurs();
+}
+
+bool X11Display::isTopmost(::Window other) {
+  Display* dpy = conn_->display();
+  const Atom above = conn_->atoms()._NET_WM_STATE_ABOVE;
+  ErrorTrap trap(dpy, false);  // it may be gone already
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(dpy, other, conn_->atoms()._NET_WM_STATE, 0, 32, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data) {
+    const long* states = reinterpret_cast<const long*>(data);
+    if (format == 32)
+      for (unsigned long i = 0; i < count; ++i) found = found || static_cast<Atom>(states[i]) == above;
+    XFree(data);
+  }
+  return found;
 }
 
 }  // namespace tw::display::x11

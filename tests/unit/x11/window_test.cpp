@@ -242,6 +242,38 @@ TEST_F(WindowTest, TopmostStaysAboveOtherClientsWithoutAWindowManager) {
   }));
 }
 
+TEST_F(WindowTest, TwoTopmostCopiesDoNotFightOverTheTop) {
+  auto second = display::x11::create();
+  ASSERT_TRUE(second);
+  const WindowId mine = showWindow(panelSpec());
+  const WindowId theirs = second->createWindow(panelSpec(Rect::fromSize(350, 330, 196, 150)));
+  second->showWindow(theirs, true);
+  // Count the restacks the two cause from now on.
+  XSelectInput(peer_, DefaultRootWindow(peer_), SubstructureNotifyMask);
+  XSync(peer_, False);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < end) {
+    Event e;
+    backend_->waitEvent(e, 2);
+    second->waitEvent(e, 2);
+  }
+  int configures = 0;
+  while (XPending(peer_)) {
+    XEvent e;
+    XNextEvent(peer_, &e);
+    if (e.type == ConfigureNotify) ++configures;
+  }
+  EXPECT_LT(configures, 10);
+  // The one shown later is on top where they overlap.
+  Surface green = solid({196, 150}, 0x00FF00), blue = solid({196, 150}, 0x0000FF);
+  backend_->present(mine, green, green.bounds());
+  second->present(theirs, blue, blue.bounds());
+  XSync(x11_->display(), False);
+  XSync(static_cast<display::x11::X11Display*>(second.get())->display(), False);
+  EXPECT_EQ(peerRead(Rect::fromSize(400, 400, 1, 1)), std::vector<uint32_t>{0x0000FF});
+  EXPECT_EQ(peerRead(Rect::fromSize(320, 310, 1, 1)), std::vector<uint32_t>{0x00FF00});
+}
+
 TEST_F(WindowTest, MovesAndHidesWithoutReportingThemBack) {
   const WindowId w = showWindow(panelSpec());
   backend_->moveWindow(w, Rect::fromSize(100, 120, 196, 150));
