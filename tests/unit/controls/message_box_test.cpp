@@ -18,7 +18,7 @@ std::atomic<int> boxResult{-2};
 
 int messageBoxProgram() {
   host = createHost();
-  boxResult = MessageBoxA(withOwner ? host : nullptr, boxText, "/tmp/picture.bmp", boxType);
+  boxResult = MessageBoxA(withOwner ? host : nullptr, boxText, "area.bmp", boxType);
   return runLoop();
 }
 
@@ -29,7 +29,7 @@ class MessageBoxTest : public ::testing::Test {
     boxType = type;
     withOwner = owned;
     d.start(messageBoxProgram);
-    box = d.findWindow("#32770", "/tmp/picture.bmp");
+    box = d.findWindow("#32770", "area.bmp");
     ASSERT_NE(box, nullptr);
   }
   void clickButton(int id) {
