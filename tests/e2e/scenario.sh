@@ -1,29 +1,37 @@
 #!/usr/bin/env bash
-# The Windows build end to end under Wine on a private Xvfb: start, pick a
-# known pixel of a test picture, copy each value and the image, save the
-# capture area at 24, 16 and 8 bits through the system's Save dialog and
-# decode the files with ImageMagick, open and close the About box, Ctrl+X,
-# exit code 0. Builds nothing: pass the executable.
-#   tests/e2e/wine/run.sh build-win/tintwell.exe
-# TINTWELL_WINEPREFIX reuses a prefix (its first start takes a while);
+# Tintwell end to end on a private Xvfb, the same scenario and the same
+# expectations for both hosts: the Linux build as it is, the Windows build
+# (a path ending in .exe) under Wine. Start, pick a known pixel of a test
+# picture, copy each value and the image, save the capture area at 24, 16
+# and 8 bits through the system's Save dialog and decode the files with
+# ImageMagick, open and close the About box, Ctrl+X, exit code 0. Builds
+# nothing: pass the program.
+#   tests/e2e/scenario.sh build/tintwell
+#   tests/e2e/scenario.sh build/win/tintwell.exe
+# TINTWELL_WINEPREFIX reuses a Wine prefix (its first start takes a while);
 # TINTWELL_E2E_DIR keeps the screenshots and files for a look afterwards.
 set -euo pipefail
-exe=$(realpath "${1:?usage: tests/e2e/wine/run.sh path/to/tintwell.exe}")
-here=$(cd "$(dirname "$0")/../../.." && pwd)
-# shellcheck source=../lib/xsession.sh
+exe=$(realpath "${1:?usage: tests/e2e/scenario.sh path/to/tintwell[.exe]}")
+here=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=lib/xsession.sh
 . "$here/tests/e2e/lib/xsession.sh"
 
-for tool in wine Xvfb xdotool xclip convert; do
+wine=
+case "$exe" in *.exe) wine=wine ;; esac
+
+for tool in $wine Xvfb xdotool xclip convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 out=${TINTWELL_E2E_DIR:-$(mktemp -d)}
 rm -rf "$out/files"
 mkdir -p "$out/files"
-export WINEPREFIX=${TINTWELL_WINEPREFIX:-$out/prefix}
-export WINEDEBUG=-all
-# No .NET or Gecko installer dialogs on the first start of a prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -n "$wine" ]; then
+  export WINEPREFIX=${TINTWELL_WINEPREFIX:-$out/prefix}
+  export WINEDEBUG=-all
+  # No .NET or Gecko installer dialogs on the first start of a prefix.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+fi
 
 # Every failure leaves a picture of the screen as it was.
 die() {
@@ -41,8 +49,11 @@ check() { # check NAME EXPECTED ACTUAL
   fi
 }
 
-# The Windows path of a folder of this machine, through Wine's Z: drive.
-winpath() { echo "Z:${1//\//\\}"; }
+# A path of this machine as the program names it: under Wine through its Z:
+# drive, on Linux as it is.
+hostpath() {
+  if [ -n "$wine" ]; then echo "Z:${1//\//\\}"; else echo "$1"; fi
+}
 
 # pixel FILE X Y: a decoded pixel as "r,g,b" (ImageMagick, not our code).
 pixel() {
@@ -65,12 +76,12 @@ convert -size 1024x768 xc:'#6d7b8d' \
   -fill '#ffffff' -draw 'rectangle 416,516 431,531' "$picture"
 
 start_xvfb 1024x768
-[ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
+if [ -n "$wine" ] && [ ! -d "$WINEPREFIX" ]; then wineboot -i >/dev/null 2>&1; fi
 show_picture "$picture"
 screenshot "$out/shown.png"
 [ "$(pixel "$out/shown.png" 750 150)" = "58,127,196" ] || die "the test picture is not on the screen"
 
-wine "$exe" 2>>"$out/wine.log" &
+$wine "$exe" 2>>"$out/program.log" &
 TW_APP_PID=$!
 wait_for_window Tintwell
 sleep 1
@@ -126,7 +137,7 @@ save() {
   xdotool key alt+t
   for _ in $(seq 1 "$2"); do xdotool key Down; done
   xdotool key alt+n ctrl+a
-  xdotool type --delay 10 "$(winpath "$out/files/$3")"
+  xdotool type --delay 10 "$(hostpath "$out/files/$3")"
   screenshot "$out/save-$1.png"
   xdotool key Return
   for _ in $(seq 1 50); do
