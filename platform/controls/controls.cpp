@@ -16,4 +16,10 @@ void registerAll() {
   registerDialogClass();
 }
 
+namespace {
+// The system classes exist from the start of the process, as under Win32: a
+// program creates an "EDIT" child without registering anything first.
+[[maybe_unused]] const bool systemClassesAtStart = (registerAll(), true);
+}  // namespace
+
 }  // namespace tw::controls
