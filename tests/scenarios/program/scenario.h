@@ -1,0 +1,228 @@
+// The fixture of the program's scenarios: the real program, started through
+// its entry routine on the headless screen, played by a user through the
+// driver. A test reads only what a user would see or get: screen pixels,
+// window texts, the focus, the cursor, the clipboard, files, the exit code.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "testing/driver.h"
+#include "tintwell_ids.h"
+#include "user/frame_theme.h"
+#include "winapi.h"
+
+namespace scenario {
+
+using tw::testing::Button;
+using tw::testing::Driver;
+using tw::testing::ModAlt;
+using tw::testing::ModControl;
+using tw::testing::ModShift;
+
+// Every screen pixel tells where it is: red the column, green the row (both
+// modulo 256), blue fixed, so a wrong pixel names the place it came from.
+inline uint32_t placeColor(int x, int y) {
+  return (uint32_t)(x & 0xFF) << 16 | (uint32_t)(y & 0xFF) << 8 | 0x5A;
+}
+
+inline uint8_t redOf(uint32_t rgb) { return (rgb >> 16) & 0xFF; }
+inline uint8_t greenOf(uint32_t rgb) { return (rgb >> 8) & 0xFF; }
+inline uint8_t blueOf(uint32_t rgb) { return rgb & 0xFF; }
+
+// The texts the four value fields show for a colour.
+struct FieldTexts {
+  std::string red, green, blue, hex;
+  bool operator==(const FieldTexts&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const FieldTexts& f) {
+  return o << '"' << f.red << "\", \"" << f.green << "\", \"" << f.blue << "\", \"" << f.hex << '"';
+}
+inline FieldTexts textsOf(uint32_t rgb) {
+  char hex[8];
+  snprintf(hex, sizeof hex, "#%02X%02X%02X", redOf(rgb), greenOf(rgb), blueOf(rgb));
+  return {std::to_string(redOf(rgb)), std::to_string(greenOf(rgb)), std::to_string(blueOf(rgb)), hex};
+}
+
+// A folder of its own for one test, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tintwell-scenario-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ProgramScenario : public ::testing::Test {
+ protected:
+  // The client area's place on the screen: the window at (300,300), then the
+  // frame, the caption and the menu bar.
+  static constexpr int kWindowX = 300, kWindowY = 300;
+
+  // Starts the program with the desktop already set, waits for its first
+  // idle and finds its window and fields.
+  void startProgram() {
+    for (auto kind : kCounted) baseline_.push_back(driver.liveObjects(kind));
+    driver.start(tintwellEntry);
+    window = driver.findWindow("TINTW", "Tintwell");
+    ASSERT_NE(window, nullptr) << "the main window";
+    origin = driver.clientOrigin(window);
+    findFields();
+  }
+
+  // The GDI objects of each kind that the program has alive, less what was
+  // alive before it started: all zero once it has ended cleanly.
+  std::vector<long> leakedObjects() {
+    std::vector<long> out;
+    for (size_t i = 0; i < kCounted.size(); i++)
+      out.push_back((long)driver.liveObjects(kCounted[i]) - (long)baseline_[i]);
+    return out;
+  }
+
+  POINT toScreen(int x, int y) const { return {origin.x + x, origin.y + y}; }
+  uint32_t clientPixel(int x, int y) { return driver.screenPixel(origin.x + x, origin.y + y); }
+
+  void moveTo(int x, int y) { driver.movePointer(origin.x + x, origin.y + y); }
+  void pressAt(int x, int y, Button b = Button::Left) {
+    moveTo(x, y);
+    driver.press(b);
+  }
+  void clickAt(int x, int y, Button b = Button::Left) { driver.click(origin.x + x, origin.y + y, b); }
+
+  // The pipette or area drag: press on the button, move out in a few steps,
+  // release at a screen point.
+  void dragFrom(int cx, int cy, int screenX, int screenY) {
+    driver.drag({origin.x + cx, origin.y + cy}, {screenX, screenY});
+  }
+  void pickAt(int screenX, int screenY) { dragFrom(179, 15, screenX, screenY); }
+  void areaDragTo(int screenX, int screenY) { dragFrom(179, 95, screenX, screenY); }
+
+  FieldTexts fieldTexts() {
+    return {driver.windowText(redField), driver.windowText(greenField), driver.windowText(blueField),
+            driver.windowText(hexField)};
+  }
+
+  // Over the place-coloured desktop the magnifier's centre names the sample
+  // point (modulo 256).
+  uint32_t magnifierCentre() { return clientPixel(135, 33); }
+
+  // A top-level window of the dialog class with this title, or null.
+  HWND dialogTitled(const char* title) { return driver.findWindow("#32770", title); }
+
+  // The frame's geometry, to find the close box and the menu bar as the
+  // user sees them.
+  tw::user::FrameLayout frame() {
+    RECT r = driver.windowRect(window);
+    return tw::user::FrameTheme::layout(GetWindowLongA(window, GWL_STYLE), GetWindowLongA(window, GWL_EXSTYLE),
+                                        true, {r.right - r.left, r.bottom - r.top});
+  }
+  void clickWindowPoint(int x, int y) {
+    RECT r = driver.windowRect(window);
+    driver.click(r.left + x, r.top + y);
+  }
+  // Opens "&File" (0) or "&Help" (1) of the menu bar with the mouse: the
+  // second item starts where the first one's text and padding end.
+  void clickMenuBar(int item) {
+    auto f = frame();
+    int x = f.menu.left + 4;
+    if (item == 1) {
+      HDC dc = CreateCompatibleDC(NULL);
+      SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      SIZE file{};
+      GetTextExtentPoint32A(dc, "File", 4, &file);
+      DeleteDC(dc);
+      x += file.cx + 2 * tw::user::FrameTheme::kMenuItemPadding;
+    }
+    clickWindowPoint(x, (f.menu.top + f.menu.bottom) / 2);
+  }
+  HWND popupMenu() { return driver.findWindow("#32768"); }
+  // Clicks the last item of the open popup menu ("E&xit", "&About ...").
+  void clickLastMenuItem() {
+    HWND popup = popupMenu();
+    ASSERT_NE(popup, nullptr) << "an open menu";
+    RECT r = driver.windowRect(popup);
+    driver.click((r.left + r.right) / 2, r.bottom - 3 - 9);
+  }
+  // Clicks the first item of the open popup menu ("Save as ...", "&Index").
+  void clickFirstMenuItem() {
+    HWND popup = popupMenu();
+    ASSERT_NE(popup, nullptr) << "an open menu";
+    RECT r = driver.windowRect(popup);
+    driver.click((r.left + r.right) / 2, r.top + 3 + 9);
+  }
+
+  // Polls for something the program starts outside its thread (a viewer).
+  template <typename F>
+  static bool eventually(F done, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+  }
+
+  Driver driver;
+  HWND window = nullptr;
+  POINT origin{};
+  HWND redField = nullptr, greenField = nullptr, blueField = nullptr, hexField = nullptr;
+
+ private:
+  static constexpr std::array kCounted = {tw::HandleKind::DeviceContext, tw::HandleKind::Bitmap,
+                                          tw::HandleKind::Brush,         tw::HandleKind::Region,
+                                          tw::HandleKind::Pen,           tw::HandleKind::Font};
+
+  // The value fields are the EDIT children, told apart by their place.
+  void findFields() {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char cls[16] = {};
+      GetClassNameA(child, cls, sizeof cls);
+      if (lstrcmpiA(cls, "EDIT") != 0) continue;
+      RECT r = driver.windowRect(child);
+      POINT at{r.left - origin.x, r.top - origin.y};
+      if (at.x == 6) hexField = child;
+      else if (at.y == 6) redField = child;
+      else if (at.y == 26) greenField = child;
+      else if (at.y == 46) blueField = child;
+    }
+    ASSERT_TRUE(redField && greenField && blueField && hexField) << "the four value fields";
+  }
+
+  std::vector<size_t> baseline_;
+};
+
+}  // namespace scenario
