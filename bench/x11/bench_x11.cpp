@@ -33,11 +33,11 @@ void readScreen(benchmark::State& state, Backend* b, Rect r) {
 }
 
 void present(benchmark::State& state, Backend* b, tw::display::WindowId w) {
-  Surface s(196, 150);
-  uint32_t colour = 0;
+  // A different picture each time, as after a new pick.
+  const Surface pictures[2] = {Surface(196, 150, 0x204060), Surface(196, 150, 0xC0A080)};
+  int i = 0;
   for (auto _ : state) {
-    // A different picture each time, as after a new pick.
-    s.fill(s.bounds(), colour += 0x010203);
+    const Surface& s = pictures[i ^= 1];
     b->present(w, s, s.bounds());
   }
   // The last presentation has reached the screen.

@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <future>
 #include <map>
@@ -41,6 +42,12 @@ Reply readReply(Display* d, ::Window w, Atom property) {
   if (data) XFree(data);
   return r;
 }
+
+#define SKIP_WITHOUT_XCLIP()                                              \
+  do {                                                                    \
+    if (std::system("command -v xclip >/dev/null 2>&1") != 0)             \
+      GTEST_SKIP() << "xclip is not installed";                           \
+  } while (0)
 
 class ClipboardTest : public X11Test {
  protected:
@@ -102,6 +109,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST_F(ClipboardTest, TextIsOfferedInTheDesktopsTextForms) {
+  SKIP_WITHOUT_XCLIP();
   offerText("caf\xE9 #1A");
   EXPECT_EQ(lines(xclipOut("TARGETS")),
             (std::vector<std::string>{"MULTIPLE", "SAVE_TARGETS", "STRING", "TARGETS", "TEXT", "TIMESTAMP",
@@ -162,6 +170,7 @@ uint32_t le(const std::string& b, size_t at, int bytes) {
 }
 
 TEST_F(ClipboardTest, AnImageIsOfferedAsPngAndBmpFiles) {
+  SKIP_WITHOUT_XCLIP();
   display::ClipboardOffer o;
   o.hasImage = true;
   o.image = Surface(3, 2);
@@ -239,6 +248,7 @@ TEST_F(ClipboardTest, RequestsFromBeforeTheOwnershipAreRefused) {
 }
 
 TEST_F(ClipboardTest, ACopyAfterAnotherProgramsLaterCopyStillTakesTheClipboard) {
+  SKIP_WITHOUT_XCLIP();
   // Our last input is older than the other program's ownership.
   const WindowId w = showWindow(panelSpec());
   XTestFakeMotionEvent(peer_, -1, 350, 400, CurrentTime);
@@ -255,6 +265,7 @@ TEST_F(ClipboardTest, ACopyAfterAnotherProgramsLaterCopyStillTakesTheClipboard) 
 }
 
 TEST_F(ClipboardTest, PasteReadsTheTextOfOtherOwnersAsLatin1) {
+  SKIP_WITHOUT_XCLIP();
   struct Case {
     const char* command;
     const char* latin1;
