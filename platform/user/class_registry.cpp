@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "controls/controls.h"
 #include "user/user_context.h"
 
 namespace tw::user {
@@ -17,6 +18,9 @@ std::string lower(const char* s) {
 }  // namespace
 
 std::shared_ptr<WindowClass> findClass(LPCSTR name) {
+  // The system's control classes ("EDIT", "BUTTON", "#32770", ...) exist
+  // before the program looks for any class.
+  tw::controls::registerAll();
   if (!name) return nullptr;
   auto& classes = ctx().classes;
   if (IS_INTRESOURCE(name)) {
