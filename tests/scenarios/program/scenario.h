@@ -226,3 +226,75 @@ class ProgramScenario : public ::testing::Test {
 };
 
 }  // namespace scenario
+
+namespace scenario {
+
+inline uint32_t rgbOf(COLORREF c) { return (uint32_t)GetRValue(c) << 16 | (uint32_t)GetGValue(c) << 8 | GetBValue(c); }
+inline uint32_t sysColor(int index) { return rgbOf(GetSysColor(index)); }
+
+// A small picture drawn by the layer's own GDI in a memory DC, for what the
+// panel should show where the exact pixels are the layer's (text, icons).
+class Golden {
+ public:
+  Golden(int width, int height, uint32_t background) : width_(width), height_(height) {
+    dc_ = CreateCompatibleDC(NULL);
+    HDC screen = GetDC(NULL);
+    bitmap_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(NULL, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    HBRUSH brush = CreateSolidBrush(RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF));
+    RECT all{0, 0, width, height};
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+  }
+  ~Golden() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Golden(const Golden&) = delete;
+  Golden& operator=(const Golden&) = delete;
+
+  HDC dc() { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t pixel(int x, int y) { return rgbOf(GetPixel(dc_, x, y)); }
+
+  // Text as the panel draws it: the GUI font, black on an opaque background.
+  void text(int x, int y, const std::string& s, uint32_t background) {
+    SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkColor(dc_, RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF));
+    TextOutA(dc_, x, y, s.c_str(), (int)s.size());
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// Pixels where `shown` differs from the golden picture; the first few are
+// reported with their place.
+template <typename Shown>
+int differences(Golden& golden, Shown shown, const std::string& what) {
+  int wrong = 0;
+  for (int y = 0; y < golden.height(); y++)
+    for (int x = 0; x < golden.width(); x++) {
+      uint32_t want = golden.pixel(x, y), got = shown(x, y);
+      if (got != want && wrong++ < 3)
+        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << got << " instead of " << want;
+    }
+  return wrong;
+}
+
+inline SIZE textExtent(const std::string& s) {
+  HDC dc = CreateCompatibleDC(NULL);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &size);
+  DeleteDC(dc);
+  return size;
+}
+
+}  // namespace scenario
