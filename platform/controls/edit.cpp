@@ -42,7 +42,7 @@ class Edit : public Control {
   int charFromX(int x) const;
   void ensureCaretVisible();
   void redraw();
-  void changed();
+  void changed(bool showNow = true);
 
   void setSelection(int anchor, int caret);
   void moveCaret(int to, bool extend);
@@ -126,11 +126,12 @@ void Edit::ensureCaretVisible() {
 void Edit::redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
 
 // EN_UPDATE goes out once the text is formatted and before it is shown,
-// EN_CHANGE once it is shown.
-void Edit::changed() {
+// EN_CHANGE once it is shown. What the user types shows at once; a text the
+// program sets shows with the next paint.
+void Edit::changed(bool showNow) {
   notifyParent(hwnd_, EN_UPDATE);
   redraw();
-  UpdateWindow(hwnd_);
+  if (showNow) UpdateWindow(hwnd_);
   notifyParent(hwnd_, EN_CHANGE);
 }
 
@@ -201,7 +202,7 @@ void Edit::setText(const char* s) {
   modified_ = false;
   canUndo_ = false;
   undoText_.clear();
-  changed();
+  changed(false);
 }
 
 void Edit::copy() {
