@@ -294,8 +294,11 @@ void windowEvent(const display::Event& e) {
       break;
     case display::EventType::Restored:
       if (w->minimized) {
+        // Restored, a window is drawn afresh, as on Windows.
         w->minimized = false;
         w->dirty = w->surface.bounds();
+        invalidateFrame(w);
+        invalidateClient(w, nullptr, true, Children::All);
         send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.width(), w->client.height()));
       }
       break;

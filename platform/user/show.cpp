@@ -82,6 +82,10 @@ TW_API BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     return was;
   }
   w->minimized = false;
+  if (wasMinimized) {
+    invalidateFrame(w);
+    invalidateClient(w, nullptr, true, Children::All);
+  }
   showTopLevel(w, activateIt);
   if (!(w = findWindow(hwnd))) return was;
   if (wasMinimized)
