@@ -136,7 +136,7 @@ save() {
   sleep 0.5
   xdotool key alt+t
   for _ in $(seq 1 "$2"); do xdotool key Down; done
-  xdotool key alt+n ctrl+a
+  xdotool key alt+n End shift+Home
   xdotool type --delay 10 "$(hostpath "$out/files/$3")"
   screenshot "$out/save-$1.png"
   xdotool key Return
@@ -200,6 +200,18 @@ about() {
 }
 about alt+slash Escape
 about alt+question Return
+
+# In a value field the accelerator goes to the field, which ignores it: no
+# exit, and the field's text is not cut.
+read -r x y < <(client 50 14)
+click "$x" "$y"
+# The text selected first, so that a cut would show.
+xdotool key End shift+Home ctrl+x
+sleep 1
+check "Ctrl+X in a field: still running" open "$(window_state Tintwell open)"
+read -r x y < <(client 78 14)
+click "$x" "$y"
+check "Ctrl+X in a field: the text stays" "255" "$(clipboard)"
 
 hover
 xdotool key ctrl+x
