@@ -19,8 +19,6 @@ struct ProgramExit {
   unsigned code;
 };
 
-std::atomic<bool> programDone{false};
-
 }  // namespace
 
 Driver::Driver() : Driver(display::headless::HeadlessBackend::defaultScreenSize()) {}
@@ -74,7 +72,7 @@ void Driver::start(void (*entry)(void)) {
 void Driver::start(std::function<int()> main) {
   if (started_) throw std::logic_error("the driver runs one program");
   started_ = true;
-  programDone = false;
+  finished_ = false;
   backend_->setProgramEnded(false);
   auto* b = backend_;
   kernel::onShutdown([b] { b->shutdown(); });
@@ -90,7 +88,7 @@ void Driver::start(std::function<int()> main) {
       code = 0xDEAD;
     }
     exitCode_ = code;
-    programDone = true;
+    finished_ = true;
     b->setProgramEnded(true);
   });
   waitIdle();
@@ -102,7 +100,7 @@ void Driver::waitIdle() {
     throw std::runtime_error("the program did not get idle in time (hung or busy)");
 }
 
-bool Driver::finished() const { return programDone.load(); }
+bool Driver::finished() const { return finished_.load(); }
 
 // ---- Playing a user ----
 

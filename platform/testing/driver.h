@@ -14,6 +14,7 @@
 // toColorref turns one into a COLORREF.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -105,6 +106,7 @@ class Driver {
   display::headless::HeadlessBackend* backend_ = nullptr;
   std::thread program_;
   bool started_ = false;
+  std::atomic<bool> finished_{false};
   unsigned exitCode_ = 0;
   int timeoutMs_ = 10000;
 };

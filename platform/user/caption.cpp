@@ -4,12 +4,6 @@
 namespace tw::user {
 namespace {
 
-struct Pushed {
-  HWND hwnd = nullptr;
-  int hit = HTNOWHERE;
-};
-Pushed pushed;
-
 bool isInput(const display::Event& e) {
   using T = display::EventType;
   return e.type == T::PointerMove || e.type == T::ButtonPress || e.type == T::ButtonRelease ||
@@ -18,7 +12,10 @@ bool isInput(const display::Event& e) {
 
 }  // namespace
 
-int pushedCaptionButton(HWND hwnd) { return pushed.hwnd == hwnd ? pushed.hit : HTNOWHERE; }
+int pushedCaptionButton(HWND hwnd) {
+  auto& p = ctx().pushedButton;
+  return p.hwnd == hwnd ? p.hit : HTNOWHERE;
+}
 
 void trackCaptionDrag(HWND hwnd, Point start) {
   Window* w = findWindow(hwnd);
@@ -57,7 +54,7 @@ void trackCaptionButton(HWND hwnd, int hit) {
   Window* w = findWindow(hwnd);
   if (!w) return;
   bool done = false, over = true;
-  pushed = {hwnd, hit};
+  ctx().pushedButton = {hwnd, hit};
   drawFrame(hwnd);
   runModalLoop(
       [&](const display::Event& e) {
@@ -72,7 +69,7 @@ void trackCaptionButton(HWND hwnd, int hit) {
           bool now = frameHitTest(mw, {e.x, e.y}) == hit;
           if (now != over) {
             over = now;
-            pushed = {hwnd, over ? hit : HTNOWHERE};
+            ctx().pushedButton = {hwnd, over ? hit : HTNOWHERE};
             drawFrame(hwnd);
           }
         } else if (e.type == display::EventType::ButtonRelease && e.button == display::Button::Left) {
@@ -82,7 +79,7 @@ void trackCaptionButton(HWND hwnd, int hit) {
         return true;
       },
       [&] { return done || !findWindow(hwnd); });
-  pushed = {};
+  ctx().pushedButton = {};
   if (!findWindow(hwnd)) return;
   drawFrame(hwnd);
   if (!over) return;

@@ -5,7 +5,7 @@
 namespace tw::user {
 
 HCURSOR arrowCursor() {
-  static HCURSOR arrow = nullptr;
+  HCURSOR& arrow = ctx().arrow;
   if (!handles().lookup(arrow, HandleKind::Icon)) arrow = LoadCursorA(nullptr, IDC_ARROW);
   return arrow;
 }

@@ -56,7 +56,9 @@ struct Level {
   int parentItem = -1;  // the item of the level above (or of the bar) that opened it
 };
 
-struct Tracker {
+}  // namespace
+
+struct MenuTracker {
   HWND owner = nullptr;
   HMENU bar = nullptr;     // null for a popup tracked alone
   bool system = false;     // the items are system commands
@@ -67,7 +69,9 @@ struct Tracker {
   bool keyboard = false;
 };
 
-Tracker* current = nullptr;
+namespace {
+
+using Tracker = MenuTracker;
 
 // ---- Layout ----
 
@@ -107,8 +111,8 @@ Rect popupItemRect(Menu* m, int index, int width) {
 // ---- The popup window ----
 
 Level* levelOf(HWND hwnd) {
-  if (!current) return nullptr;
-  for (Level& l : current->levels)
+  if (!ctx().menu) return nullptr;
+  for (Level& l : ctx().menu->levels)
     if (l.window == hwnd) return &l;
   return nullptr;
 }
@@ -200,25 +204,25 @@ void ensurePopupClass() {
 // ---- Opening and closing ----
 
 void redrawBar() {
-  if (current && current->bar && findWindow(current->owner)) drawFrame(current->owner);
+  if (ctx().menu && ctx().menu->bar && findWindow(ctx().menu->owner)) drawFrame(ctx().menu->owner);
 }
 
 void menuSelect(HMENU menu, int index) {
   Menu* m = findMenu(menu);
-  if (!current || !m) return;
+  if (!ctx().menu || !m) return;
   if (index < 0 || index >= static_cast<int>(m->items.size())) return;
   const MenuItem& i = m->items[index];
   UINT flags = (i.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR)) | MF_HILITE |
-               (i.popup ? MF_POPUP : 0) | (current->system ? MF_SYSMENU : 0) |
-               (current->keyboard ? 0 : MF_MOUSESELECT);
+               (i.popup ? MF_POPUP : 0) | (ctx().menu->system ? MF_SYSMENU : 0) |
+               (ctx().menu->keyboard ? 0 : MF_MOUSESELECT);
   UINT id = i.popup ? static_cast<UINT>(index) : i.id;
-  send(current->owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(menu));
+  send(ctx().menu->owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(menu));
 }
 
 void closeFrom(size_t level) {
-  while (current && current->levels.size() > level) {
-    HWND w = current->levels.back().window;
-    current->levels.pop_back();
+  while (ctx().menu && ctx().menu->levels.size() > level) {
+    HWND w = ctx().menu->levels.back().window;
+    ctx().menu->levels.pop_back();
     if (findWindow(w)) DestroyWindow(w);
   }
 }
@@ -232,9 +236,9 @@ void setHilite(Level& l, int index) {
 
 void openPopup(HMENU menu, Point at, int parentItem, bool hiliteFirst) {
   Menu* m = findMenu(menu);
-  if (!current || !m) return;
-  send(current->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
-       MAKELPARAM(parentItem, current->system ? 1 : 0));
+  if (!ctx().menu || !m) return;
+  send(ctx().menu->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+       MAKELPARAM(parentItem, ctx().menu->system ? 1 : 0));
   if (!(m = findMenu(menu)) || m->items.empty()) return;
   ensurePopupClass();
   Size s = popupSize(m);
@@ -242,7 +246,7 @@ void openPopup(HMENU menu, Point at, int parentItem, bool hiliteFirst) {
   if (at.x + s.width > scr.width) at.x = std::max(0, scr.width - s.width);
   if (at.y + s.height > scr.height) at.y = std::max(0, scr.height - s.height);
   HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, at.x,
-                               at.y, s.width, s.height, current->owner, nullptr, nullptr, nullptr);
+                               at.y, s.width, s.height, ctx().menu->owner, nullptr, nullptr, nullptr);
   Window* pw = findWindow(popup);
   if (!pw) return;
   pw->noActivate = true;
@@ -250,24 +254,24 @@ void openPopup(HMENU menu, Point at, int parentItem, bool hiliteFirst) {
   l.menu = menu;
   l.window = popup;
   l.parentItem = parentItem;
-  current->levels.push_back(l);
+  ctx().menu->levels.push_back(l);
   ShowWindow(popup, SW_SHOWNA);
   if (hiliteFirst) {
     for (int k = 0; k < static_cast<int>(m->items.size()); ++k)
       if (!m->items[k].separator()) {
-        setHilite(current->levels.back(), k);
+        setHilite(ctx().menu->levels.back(), k);
         break;
       }
   }
 }
 
 void openBarItem(int index, bool hiliteFirst) {
-  Window* w = findWindow(current->owner);
-  Menu* bar = findMenu(current->bar);
+  Window* w = findWindow(ctx().menu->owner);
+  Menu* bar = findMenu(ctx().menu->bar);
   if (!w || !bar || index < 0 || index >= static_cast<int>(bar->items.size())) return;
   closeFrom(0);
-  current->barHilite = index;
-  menuSelect(current->bar, index);
+  ctx().menu->barHilite = index;
+  menuSelect(ctx().menu->bar, index);
   redrawBar();
   const MenuItem& item = bar->items[index];
   if (!item.popup) return;
@@ -277,7 +281,7 @@ void openBarItem(int index, bool hiliteFirst) {
 }
 
 void openSubmenu(size_t level, bool hiliteFirst) {
-  Level& l = current->levels[level];
+  Level& l = ctx().menu->levels[level];
   Menu* m = findMenu(l.menu);
   Window* w = findWindow(l.window);
   if (!m || !w || l.hilite < 0) return;
@@ -291,8 +295,8 @@ void openSubmenu(size_t level, bool hiliteFirst) {
 
 void choose(const MenuItem& i) {
   if (!i.selectable() || i.popup) return;
-  current->command = i.id;
-  current->done = true;
+  ctx().menu->command = i.id;
+  ctx().menu->done = true;
 }
 
 // ---- Input ----
@@ -310,8 +314,8 @@ int popupItemAt(const Level& l, Point screenPoint) {
 
 // The deepest level under the point, or -1.
 int levelAt(Point p, int* item) {
-  for (int k = static_cast<int>(current->levels.size()) - 1; k >= 0; --k) {
-    int i = popupItemAt(current->levels[k], p);
+  for (int k = static_cast<int>(ctx().menu->levels.size()) - 1; k >= 0; --k) {
+    int i = popupItemAt(ctx().menu->levels[k], p);
     if (i != -2) {
       *item = i;
       return k;
@@ -321,8 +325,8 @@ int levelAt(Point p, int* item) {
 }
 
 int barItemAt(Point p) {
-  if (!current->bar) return -1;
-  Window* w = findWindow(current->owner);
+  if (!ctx().menu->bar) return -1;
+  Window* w = findWindow(ctx().menu->owner);
   return w ? menuBarItemAt(w, p) : -1;
 }
 
@@ -332,15 +336,15 @@ void pointer(const display::Event& e) {
   int level = levelAt(p, &item);
   using T = display::EventType;
   if (level >= 0) {
-    current->keyboard = false;
-    Level& l = current->levels[level];
+    ctx().menu->keyboard = false;
+    Level& l = ctx().menu->levels[level];
     if (e.type == T::PointerMove || e.type == T::ButtonPress) {
       if (l.hilite != item) {
         setHilite(l, item);
         closeFrom(level + 1);
       }
       Menu* m = findMenu(l.menu);
-      if (m && item >= 0 && m->items[item].popup && current->levels.size() == static_cast<size_t>(level) + 1)
+      if (m && item >= 0 && m->items[item].popup && ctx().menu->levels.size() == static_cast<size_t>(level) + 1)
         openSubmenu(level, false);
     } else if (e.type == T::ButtonRelease && item >= 0) {
       if (Menu* m = findMenu(l.menu)) choose(m->items[item]);
@@ -350,22 +354,22 @@ void pointer(const display::Event& e) {
   int bar = barItemAt(p);
   if (bar >= 0) {
     if (e.type == T::ButtonPress) {
-      current->keyboard = false;
-      if (bar == current->barHilite && !current->levels.empty()) {
-        current->done = true;  // a second click on the open item closes the menu
+      ctx().menu->keyboard = false;
+      if (bar == ctx().menu->barHilite && !ctx().menu->levels.empty()) {
+        ctx().menu->done = true;  // a second click on the open item closes the menu
       } else {
         openBarItem(bar, false);
       }
-    } else if (e.type == T::PointerMove && bar != current->barHilite && !current->levels.empty()) {
+    } else if (e.type == T::PointerMove && bar != ctx().menu->barHilite && !ctx().menu->levels.empty()) {
       openBarItem(bar, false);
     }
     return;
   }
   // Elsewhere: a press ends the menu; moves leave the deepest hilite.
   if (e.type == T::ButtonPress) {
-    current->done = true;
-  } else if (e.type == T::PointerMove && !current->levels.empty()) {
-    Level& deepest = current->levels.back();
+    ctx().menu->done = true;
+  } else if (e.type == T::PointerMove && !ctx().menu->levels.empty()) {
+    Level& deepest = ctx().menu->levels.back();
     Menu* m = findMenu(deepest.menu);
     if (m && deepest.hilite >= 0 && !m->items[deepest.hilite].popup) setHilite(deepest, -1);
   }
@@ -384,39 +388,39 @@ void stepHilite(Level& l, int dir) {
 }
 
 void stepBar(int dir) {
-  Menu* bar = findMenu(current->bar);
+  Menu* bar = findMenu(ctx().menu->bar);
   if (!bar || bar->items.empty()) return;
   int n = static_cast<int>(bar->items.size());
-  int next = (current->barHilite + dir + n) % n;
-  bool wasOpen = !current->levels.empty();
+  int next = (ctx().menu->barHilite + dir + n) % n;
+  bool wasOpen = !ctx().menu->levels.empty();
   if (wasOpen) {
     openBarItem(next, true);
   } else {
-    current->barHilite = next;
-    menuSelect(current->bar, next);
+    ctx().menu->barHilite = next;
+    menuSelect(ctx().menu->bar, next);
     redrawBar();
   }
 }
 
 void key(const display::Event& e) {
   if (e.type != display::EventType::KeyPress) return;
-  current->keyboard = true;
-  auto& levels = current->levels;
+  ctx().menu->keyboard = true;
+  auto& levels = ctx().menu->levels;
   switch (e.vk) {
     case VK_ESCAPE:
-      if (levels.size() > 1 || (levels.size() == 1 && current->bar))
+      if (levels.size() > 1 || (levels.size() == 1 && ctx().menu->bar))
         closeFrom(levels.size() - 1);
       else
-        current->done = true;
+        ctx().menu->done = true;
       return;
     case VK_MENU:
     case VK_F10:
-      current->done = true;
+      ctx().menu->done = true;
       return;
     case VK_LEFT:
       if (levels.size() > 1)
         closeFrom(levels.size() - 1);
-      else if (current->bar)
+      else if (ctx().menu->bar)
         stepBar(-1);
       return;
     case VK_RIGHT:
@@ -428,19 +432,19 @@ void key(const display::Event& e) {
           return;
         }
       }
-      if (current->bar) stepBar(1);
+      if (ctx().menu->bar) stepBar(1);
       return;
     case VK_UP:
     case VK_DOWN:
       if (levels.empty()) {
-        if (current->bar && current->barHilite >= 0) openBarItem(current->barHilite, true);
+        if (ctx().menu->bar && ctx().menu->barHilite >= 0) openBarItem(ctx().menu->barHilite, true);
       } else {
         stepHilite(levels.back(), e.vk == VK_DOWN ? 1 : -1);
       }
       return;
     case VK_RETURN:
       if (levels.empty()) {
-        if (current->bar && current->barHilite >= 0) openBarItem(current->barHilite, true);
+        if (ctx().menu->bar && ctx().menu->barHilite >= 0) openBarItem(ctx().menu->barHilite, true);
       } else {
         Level& l = levels.back();
         Menu* m = findMenu(l.menu);
@@ -454,7 +458,7 @@ void key(const display::Event& e) {
   }
   if (!e.ch || e.ch < 0x20) return;
   char c = static_cast<char>(std::tolower(static_cast<int>(e.ch)));
-  Menu* m = levels.empty() ? findMenu(current->bar) : findMenu(levels.back().menu);
+  Menu* m = levels.empty() ? findMenu(ctx().menu->bar) : findMenu(levels.back().menu);
   if (!m) return;
   for (int k = 0; k < static_cast<int>(m->items.size()); ++k) {
     if (mnemonicOf(m->items[k].text) != c) continue;
@@ -474,7 +478,7 @@ void key(const display::Event& e) {
 
 bool hook(const display::Event& e) {
   using T = display::EventType;
-  if (!current) return false;
+  if (!ctx().menu) return false;
   switch (e.type) {
     case T::PointerMove:
     case T::ButtonPress:
@@ -489,7 +493,7 @@ bool hook(const display::Event& e) {
       return true;
     case T::GrabLost:
     case T::FocusOut:
-      current->done = true;
+      ctx().menu->done = true;
       return false;
     default:
       return false;
@@ -498,9 +502,9 @@ bool hook(const display::Event& e) {
 
 // Runs the loop with `t` as the menu being tracked; the command chosen, or 0.
 UINT run(Tracker& t, const std::function<void()>& start) {
-  if (current) return 0;  // one menu at a time
+  if (ctx().menu) return 0;  // one menu at a time
   HWND owner = t.owner;
-  current = &t;
+  ctx().menu = &t;
   ctx().menuLoops++;
   Window* ow = findWindow(owner);
   if (ow && screen() && ow->backendId) screen()->grabPointer(ow->backendId);
@@ -519,7 +523,7 @@ UINT run(Tracker& t, const std::function<void()>& start) {
       screen()->ungrabPointer();
     }
   }
-  current = nullptr;
+  ctx().menu = nullptr;
   ctx().menuLoops--;
   send(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   send(owner, WM_EXITMENULOOP, t.bar ? FALSE : TRUE, 0);
@@ -556,7 +560,7 @@ void drawMenuBar(HWND hwnd, HDC dc, int hilite) {
   Window* w = findWindow(hwnd);
   Menu* m = w ? findMenu(w->menu) : nullptr;
   if (!m) return;
-  if (hilite == -2) hilite = current && current->owner == hwnd && current->bar ? current->barHilite : -1;
+  if (hilite == -2) hilite = ctx().menu && ctx().menu->owner == hwnd && ctx().menu->bar ? ctx().menu->barHilite : -1;
   FrameLayout f = FrameTheme::layout(w->style, w->exStyle, true, w->size());
   fill(dc, f.menu, COLOR_MENU);
   SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -602,8 +606,8 @@ void trackMenuBar(HWND hwnd, int item, bool keyboard, uint32_t mnemonic) {
   t.keyboard = keyboard;
   UINT cmd = run(t, [&] {
     if (keyboard && !mnemonic) {
-      current->barHilite = 0;
-      menuSelect(current->bar, 0);
+      ctx().menu->barHilite = 0;
+      menuSelect(ctx().menu->bar, 0);
       redrawBar();
     } else {
       openBarItem(start, keyboard);

@@ -29,6 +29,8 @@ struct ClipboardState {
   HGLOBAL fetched = nullptr;  // another program's text, fetched for us
 };
 
+struct MenuTracker;  // menu_tracking.cpp
+
 struct UserContext {
   // Classes by lower-case name.
   std::map<std::string, std::shared_ptr<WindowClass>> classes;
@@ -51,12 +53,18 @@ struct UserContext {
   // sees the hardware events first; true means the event was used.
   std::function<bool(const display::Event&)> inputHook;
   int menuLoops = 0;  // menus being tracked: accelerators are not applied
+  MenuTracker* menu = nullptr;  // the menu being tracked, if any
+  struct PushedButton {
+    HWND hwnd = nullptr;
+    int hit = HTNOWHERE;
+  } pushedButton;  // the caption button held down
 
   // Input state.
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
   HCURSOR cursor = nullptr;
+  HCURSOR arrow = nullptr;  // the system's arrow, loaded once
   int cursorShowCount = 0;
   std::array<uint8_t, 256> keys{};  // 0x80 down, 0x01 toggled
   Point pointer;
