@@ -13,33 +13,6 @@ class FirstPaint : public ProgramScenario {
     driver.setDesktopPattern(placeColor);
     startProgram();
   }
-
-  // Text drawn at a client point matches the same text drawn by TextOutA on
-  // the panel grey, and has ink.
-  void expectText(int x, int y, const std::string& text) {
-    SCOPED_TRACE("\"" + text + "\"");
-    SIZE size = textExtent(text);
-    ASSERT_GT(size.cx, 0);
-    const uint32_t grey = sysColor(COLOR_INACTIVEBORDER);
-    Golden golden(size.cx, size.cy, grey);
-    golden.text(0, 0, text, grey);
-    EXPECT_EQ(differences(golden, [&](int u, int v) { return clientPixel(x + u, y + v); }, text), 0);
-    int ink = 0;
-    for (int v = 0; v < size.cy; v++)
-      for (int u = 0; u < size.cx; u++) ink += clientPixel(x + u, y + v) == kBlack;
-    EXPECT_GT(ink, 0) << "black ink where the text is";
-  }
-
-  // The coordinate strip, rows 86 to 103 (the panel's edge covers the last
-  // two), as a fresh strip with the two texts would be.
-  void expectStrip(const std::string& xText, const std::string& yText) {
-    SCOPED_TRACE(xText + " " + yText);
-    const uint32_t grey = sysColor(COLOR_INACTIVEBORDER);
-    Golden golden(99, 18, grey);
-    golden.text(0, 2, xText, grey);
-    golden.text(44, 2, yText, grey);
-    EXPECT_EQ(differences(golden, [&](int u, int v) { return clientPixel(6 + u, 86 + v); }, "strip"), 0);
-  }
 };
 
 TEST_F(FirstPaint, ChannelMarksHaveASilverRingInsideTheirColour) {
@@ -61,7 +34,7 @@ TEST_F(FirstPaint, ChannelMarksHaveASilverRingInsideTheirColour) {
 }
 
 TEST_F(FirstPaint, TextsShowTheInitialState) {
-  expectStrip("X: 0", "Y: 0");
+  expectSample(0, 0);
   expectText(20, 8, "R");
   expectText(20, 28, "G");
   expectText(20, 48, "B");
@@ -167,12 +140,12 @@ TEST_F(FirstPaint, MagnifierShowsTheDesktopAroundTheTopLeftCorner) {
 // a longer one behind; negative coordinates carry their sign.
 TEST_F(FirstPaint, CoordinateTextsRepaintWithoutTraces) {
   pickAt(1000, 767);
-  expectStrip("X: 1000", "Y: 767");
+  expectSample(1000, 767);
   pickAt(5, 5);
-  expectStrip("X: 5", "Y: 5");
+  expectSample(5, 5);
   for (int i = 0; i < 10; i++) driver.key(VK_LEFT);
   driver.key(VK_UP);
-  expectStrip("X: -5", "Y: 4");
+  expectSample(-5, 4);
 }
 
 // A PNG of the headless screen for a human look at the panel.

@@ -28,6 +28,7 @@
 namespace scenario {
 
 using tw::testing::Button;
+using tw::Point;
 using tw::testing::Driver;
 using tw::testing::ModAlt;
 using tw::testing::ModControl;
@@ -88,6 +89,75 @@ inline std::vector<uint8_t> readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline uint32_t rgbOf(COLORREF c) { return (uint32_t)GetRValue(c) << 16 | (uint32_t)GetGValue(c) << 8 | GetBValue(c); }
+inline uint32_t sysColor(int index) { return rgbOf(GetSysColor(index)); }
+
+// A small picture drawn by the layer's own GDI in a memory DC, for what the
+// panel should show where the exact pixels are the layer's (text, icons).
+class Golden {
+ public:
+  Golden(int width, int height, uint32_t background) : width_(width), height_(height) {
+    dc_ = CreateCompatibleDC(NULL);
+    HDC screen = GetDC(NULL);
+    bitmap_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(NULL, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    HBRUSH brush = CreateSolidBrush(RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF));
+    RECT all{0, 0, width, height};
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+  }
+  ~Golden() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Golden(const Golden&) = delete;
+  Golden& operator=(const Golden&) = delete;
+
+  HDC dc() { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t pixel(int x, int y) { return rgbOf(GetPixel(dc_, x, y)); }
+
+  // Text as the panel draws it: the GUI font, black on an opaque background.
+  void text(int x, int y, const std::string& s, uint32_t background) {
+    SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkColor(dc_, RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF));
+    TextOutA(dc_, x, y, s.c_str(), (int)s.size());
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// Pixels where `shown` differs from the golden picture; the first few are
+// reported with their place.
+// An empty `what` reports nothing.
+template <typename Shown>
+int differences(Golden& golden, Shown shown, const std::string& what) {
+  int wrong = 0;
+  for (int y = 0; y < golden.height(); y++)
+    for (int x = 0; x < golden.width(); x++) {
+      uint32_t want = golden.pixel(x, y), got = shown(x, y);
+      if (got != want && wrong++ < 3 && !what.empty())
+        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << got << " instead of " << want;
+    }
+  return wrong;
+}
+
+inline SIZE textExtent(const std::string& s) {
+  HDC dc = CreateCompatibleDC(NULL);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &size);
+  DeleteDC(dc);
+  return size;
+}
+
 class ProgramScenario : public ::testing::Test {
  protected:
   // The client area's place on the screen: the window at (300,300), then the
@@ -136,6 +206,43 @@ class ProgramScenario : public ::testing::Test {
     return {driver.windowText(redField), driver.windowText(greenField), driver.windowText(blueField),
             driver.windowText(hexField)};
   }
+
+  // Text drawn at a client point as the panel draws it: the same pixels as
+  // TextOutA gives on the panel grey. With `report`, the first differences
+  // are test failures.
+  bool showsText(int x, int y, const std::string& text, bool report = false) {
+    SIZE size = textExtent(text);
+    const uint32_t grey = sysColor(COLOR_INACTIVEBORDER);
+    Golden golden(size.cx, size.cy, grey);
+    golden.text(0, 0, text, grey);
+    return differences(golden, [&](int u, int v) { return clientPixel(x + u, y + v); }, report ? text : "") == 0;
+  }
+  void expectText(int x, int y, const std::string& text) {
+    EXPECT_TRUE(showsText(x, y, text, true)) << "\"" << text << "\" at " << x << "," << y;
+  }
+  void expectZoomLabel(int k) { expectText(170, 66, "x " + std::to_string(k)); }
+  void expectSizeLabel(int s) { expectText(120, 88, std::to_string(s) + "x" + std::to_string(s)); }
+
+  // The coordinate strip, rows 86 to 103 (the panel's edge covers the last
+  // two), as a fresh strip with the two texts is.
+  bool stripShows(int x, int y, bool report = true) {
+    const std::string xText = "X: " + std::to_string(x), yText = "Y: " + std::to_string(y);
+    const uint32_t grey = sysColor(COLOR_INACTIVEBORDER);
+    Golden golden(99, 18, grey);
+    golden.text(0, 2, xText, grey);
+    golden.text(44, 2, yText, grey);
+    return differences(golden, [&](int u, int v) { return clientPixel(6 + u, 86 + v); },
+                       report ? xText + " " + yText : "") == 0;
+  }
+  // The sample point as a user reads it: the coordinates shown and, over the
+  // place-coloured desktop, the colour picked there.
+  void expectSample(int x, int y) {
+    EXPECT_TRUE(stripShows(x, y)) << "the strip shows X: " << x << " Y: " << y;
+  }
+  void expectPicked(uint32_t rgb) { EXPECT_EQ(fieldTexts(), textsOf(rgb)); }
+
+  HCURSOR programCursor(int id) { return LoadCursorA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(id)); }
+  HCURSOR arrowCursor() { return LoadCursorA(NULL, IDC_ARROW); }
 
   // Over the place-coloured desktop the magnifier's centre names the sample
   // point (modulo 256).
@@ -227,74 +334,3 @@ class ProgramScenario : public ::testing::Test {
 
 }  // namespace scenario
 
-namespace scenario {
-
-inline uint32_t rgbOf(COLORREF c) { return (uint32_t)GetRValue(c) << 16 | (uint32_t)GetGValue(c) << 8 | GetBValue(c); }
-inline uint32_t sysColor(int index) { return rgbOf(GetSysColor(index)); }
-
-// A small picture drawn by the layer's own GDI in a memory DC, for what the
-// panel should show where the exact pixels are the layer's (text, icons).
-class Golden {
- public:
-  Golden(int width, int height, uint32_t background) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(NULL);
-    HDC screen = GetDC(NULL);
-    bitmap_ = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(NULL, screen);
-    old_ = SelectObject(dc_, bitmap_);
-    HBRUSH brush = CreateSolidBrush(RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF));
-    RECT all{0, 0, width, height};
-    FillRect(dc_, &all, brush);
-    DeleteObject(brush);
-  }
-  ~Golden() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Golden(const Golden&) = delete;
-  Golden& operator=(const Golden&) = delete;
-
-  HDC dc() { return dc_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  uint32_t pixel(int x, int y) { return rgbOf(GetPixel(dc_, x, y)); }
-
-  // Text as the panel draws it: the GUI font, black on an opaque background.
-  void text(int x, int y, const std::string& s, uint32_t background) {
-    SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkColor(dc_, RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF));
-    TextOutA(dc_, x, y, s.c_str(), (int)s.size());
-  }
-
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-};
-
-// Pixels where `shown` differs from the golden picture; the first few are
-// reported with their place.
-template <typename Shown>
-int differences(Golden& golden, Shown shown, const std::string& what) {
-  int wrong = 0;
-  for (int y = 0; y < golden.height(); y++)
-    for (int x = 0; x < golden.width(); x++) {
-      uint32_t want = golden.pixel(x, y), got = shown(x, y);
-      if (got != want && wrong++ < 3)
-        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << got << " instead of " << want;
-    }
-  return wrong;
-}
-
-inline SIZE textExtent(const std::string& s) {
-  HDC dc = CreateCompatibleDC(NULL);
-  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SIZE size{};
-  GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &size);
-  DeleteDC(dc);
-  return size;
-}
-
-}  // namespace scenario
