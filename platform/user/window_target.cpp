@@ -67,7 +67,16 @@ Region WindowTarget::visible() {
 void WindowTarget::changed(const Rect& r) {
   Window* w = findWindow(hwnd_);
   if (!w) return;
-  markChanged(topLevelOf(w), r);
+  Window* top = topLevelOf(w);
+  if (!top) return;
+  // Shown at once, as drawing on a classic desktop is: a read of the screen
+  // that follows (a magnifier looking at its own window) sees it.
+  Rect part = r.intersect(top->surface.bounds());
+  display::Backend* b = screen();
+  if (b && top->backendId && top->visible && !top->minimized && !part.empty())
+    b->present(top->backendId, top->surface, part);
+  else
+    markChanged(top, r);
 }
 
 }  // namespace tw::user

@@ -40,6 +40,7 @@ void redrawFor(HWND hwnd, UINT vk) {
 RECT lastPaint;
 BOOL lastErase;
 bool fillRed;
+COLORREF readBack;
 
 LRESULT CALLBACK childProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   logMessage("child", msg);
@@ -64,6 +65,18 @@ LRESULT CALLBACK paintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_KEYDOWN:
+      if (wp == 'S') {
+        // Draw, then read the screen there before returning to the loop.
+        HDC dc = GetDC(hwnd);
+        SetPixel(dc, 5, 5, RGB(0, 0, 255));
+        ReleaseDC(hwnd, dc);
+        POINT p{5, 5};
+        ClientToScreen(hwnd, &p);
+        HDC screen = GetDC(nullptr);
+        readBack = GetPixel(screen, p.x, p.y);
+        ReleaseDC(nullptr, screen);
+        return 0;
+      }
       if (wp == 'R') {
         fillRed = true;
         RECT small{10, 20, 14, 23};
@@ -156,6 +169,13 @@ TEST(Paint, BeginPaintClipsToTheUpdateRegion) {
   EXPECT_EQ(d.screenPixel(kPanelX - 1, kPanelY), 0x123456u);  // the desktop around it
   EXPECT_EQ(d.liveObjects(HandleKind::Brush), 0u);
   EXPECT_EQ(d.liveObjects(HandleKind::DeviceContext), 0u);
+}
+
+TEST(Paint, TheScreenShowsDrawingAtOnce) {
+  testing::Driver d;
+  d.start(paintMain);
+  d.key('S');
+  EXPECT_EQ(readBack, RGB(0, 0, 255));
 }
 
 }  // namespace
