@@ -46,10 +46,10 @@ void raiseTopLevel(Window* w) {
   auto& order = ctx().topLevels;
   order.erase(std::remove(order.begin(), order.end(), w->hwnd), order.end());
   auto pos = order.begin();
-  if (!(w->exStyle & WS_EX_TOPMOST)) {
+  if (!inTopmostLayer(w)) {
     while (pos != order.end()) {
       Window* o = findWindow(*pos);
-      if (!o || !(o->exStyle & WS_EX_TOPMOST)) break;
+      if (!o || !inTopmostLayer(o)) break;
       ++pos;
     }
   }

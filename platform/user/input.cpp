@@ -273,10 +273,17 @@ void windowEvent(const display::Event& e) {
       markChanged(w, e.rect.empty() ? w->surface.bounds() : e.rect);
       break;
     case display::EventType::FocusIn:
-      if (ctx().active != hwnd && w->enabled() && !w->noActivate) activate(hwnd, false);
+      if (ctx().active != hwnd && w->enabled() && !w->noActivate)
+        activate(hwnd, false);
+      else if (ctx().active == hwnd && !w->active)
+        send(hwnd, WM_NCACTIVATE, TRUE, 0);
       break;
     case display::EventType::FocusOut:
-      break;  // our own windows take the focus from each other; nothing to undo
+      // Another program has the keyboard: the caption shows it. The window
+      // stays the active one of ours, so keys the desktop still sends us
+      // (a pointer-root focus) are not lost.
+      if (ctx().active == hwnd && w->active && ctx().menuLoops == 0) send(hwnd, WM_NCACTIVATE, FALSE, 0);
+      break;
     case display::EventType::WindowMoved:
       if (e.rect.width() == w->rect.width() && e.rect.height() == w->rect.height() &&
           e.rect != w->rect) {

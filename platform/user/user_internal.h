@@ -10,6 +10,8 @@ namespace tw::user {
 
 // ---- The tree and geometry (window_tree.cpp, geometry.cpp) ----
 Window* topLevelOf(Window* w);
+// WS_EX_TOPMOST, or owned (at any depth) by a window that is.
+bool inTopmostLayer(Window* w);
 HWND topLevelOf(HWND hwnd);
 bool isDescendant(HWND ancestor, HWND hwnd);  // hwnd itself counts
 // The window's outer top-left in its top-level's surface.

@@ -22,10 +22,10 @@ void linkTopLevel(Window* w) {
   auto& order = ctx().topLevels;
   // New windows go to the top of their layer: topmost ones above the rest.
   auto pos = order.begin();
-  if (!(w->exStyle & WS_EX_TOPMOST)) {
+  if (!inTopmostLayer(w)) {
     while (pos != order.end()) {
       Window* o = findWindow(*pos);
-      if (!o || !(o->exStyle & WS_EX_TOPMOST)) break;
+      if (!o || !inTopmostLayer(o)) break;
       ++pos;
     }
   }
@@ -68,6 +68,16 @@ void destroyTree(HWND hwnd) {
 }
 
 }  // namespace
+
+bool inTopmostLayer(Window* w) {
+  // An owned window stays above its owner, so a dialog of a topmost window
+  // is in the topmost layer without being topmost itself.
+  for (int depth = 0; w && depth < 32; ++depth) {
+    if (w->exStyle & WS_EX_TOPMOST) return true;
+    w = findWindow(w->owner);
+  }
+  return false;
+}
 
 Window* topLevelOf(Window* w) {
   while (w && w->isChild()) {
@@ -137,9 +147,6 @@ TW_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windo
     w->id = reinterpret_cast<UINT_PTR>(menu);
   } else {
     w->owner = owner;
-    // A dialog of a topmost window stays above it, so it is topmost too.
-    if (Window* o = findWindow(owner); o && (o->exStyle & WS_EX_TOPMOST))
-      w->exStyle |= WS_EX_TOPMOST;
   }
   if (x == CW_USEDEFAULT) x = y = (style & WS_CHILD) ? 0 : 100;
   if (width == CW_USEDEFAULT) {
