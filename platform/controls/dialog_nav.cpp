@@ -2,6 +2,8 @@
 // the arrow keys within a group, Enter for the default button and Esc for
 // IDCANCEL. The modal loops run every message through IsDialogMessageA,
 // never through an accelerator table.
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "controls/control_util.h"
@@ -40,6 +42,59 @@ void sendButtonCommand(HWND dialog, int id) {
     return;
   }
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// The mnemonic of a control's text: the character after a single '&'.
+bool hasMnemonic(HWND c, unsigned char ch) {
+  LONG style = GetWindowLongA(c, GWL_STYLE);
+  LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
+  if ((code & DLGC_STATIC) && (style & SS_NOPREFIX)) return false;
+  std::string text = windowText(c);
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return std::tolower(static_cast<unsigned char>(text[i + 1])) == std::tolower(ch);
+  }
+  return false;
+}
+
+// Alt+letter, or a letter a focused control does not take: the control
+// whose text has that mnemonic is clicked (a push button) or gets the focus;
+// a label hands the focus to the control after it. True when one was found.
+bool activateMnemonic(HWND dialog, unsigned char ch) {
+  std::vector<HWND> list = childrenOf(dialog);
+  int n = static_cast<int>(list.size());
+  HWND focus = directChild(dialog, GetFocus());
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (list[i] == focus) at = i;
+  for (int k = 1; k <= n; ++k) {
+    int i = (at + k + n) % n;
+    HWND c = list[i];
+    if (!canTakeFocus(c) || !hasMnemonic(c, ch)) continue;
+    LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC) {
+      for (int j = 1; j < n; ++j) {
+        HWND next = list[(i + j) % n];
+        if (canTakeFocus(next) && !(SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) {
+          setDialogFocus(dialog, next);
+          return true;
+        }
+      }
+      return true;
+    }
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+      setDialogFocus(dialog, c);
+      SendMessageA(c, BM_CLICK, 0, 0);
+      return true;
+    }
+    setDialogFocus(dialog, c);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -130,6 +185,13 @@ TW_API BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
         default: break;
       }
     }
+  }
+  if (lpMsg->message == WM_SYSCHAR || lpMsg->message == WM_CHAR) {
+    unsigned char ch = static_cast<unsigned char>(lpMsg->wParam);
+    bool wanted = lpMsg->message == WM_CHAR &&
+                  (SendMessageA(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg)) &
+                   (DLGC_WANTCHARS | DLGC_WANTMESSAGE));
+    if (!wanted && ch > ' ' && activateMnemonic(hDlg, ch)) return TRUE;
   }
   TranslateMessage(lpMsg);
   DispatchMessageA(lpMsg);

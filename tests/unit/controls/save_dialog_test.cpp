@@ -187,6 +187,23 @@ TEST_F(SaveDialogTest, TypedNamesAreTakenInTheShownFolder) {
   EXPECT_EQ(call(2).file, root + "/top.bmp");
 }
 
+TEST_F(SaveDialogTest, TheKeyboardAloneReachesTheTypeAndTheName) {
+  open(1);
+  d.key('T', tw::testing::ModAlt);  // "Save as &type:" hands the focus to the type list
+  EXPECT_EQ(d.focus(), GetDlgItem(dialog, kTypeCombo));
+  d.key(VK_DOWN);
+  EXPECT_EQ(d.windowText(GetDlgItem(dialog, kTypeCombo)), "Text file (*.txt)");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"[..]", "[sub]"}));
+  d.key('N', tw::testing::ModAlt);  // "File &name:"
+  EXPECT_EQ(d.focus(), GetDlgItem(dialog, kNameEdit));
+  d.typeText("sub/kb");
+  d.key(VK_RETURN);
+  Call c = call(0);
+  EXPECT_EQ(c.result, TRUE);
+  EXPECT_EQ(c.file, root + "/sub/kb.bmp");
+  EXPECT_EQ(c.filterIndex, 2u);
+}
+
 TEST_F(SaveDialogTest, APathLongerThanTheBufferIsRefusedWithTheSizeItNeeds) {
   maxFile = 8;
   open(1);
