@@ -1,6 +1,8 @@
 #include "controls/controls.h"
 
 #include "controls/context.h"
+#include "kernel/handles.h"
+#include "user/user_context.h"
 
 namespace tw::controls {
 
@@ -18,8 +20,11 @@ void registerAll() {
 
 namespace {
 // The system classes exist from the start of the process, as under Win32: a
-// program creates an "EDIT" child without registering anything first.
-[[maybe_unused]] const bool systemClassesAtStart = (registerAll(), true);
+// program creates an "EDIT" child without registering anything first. The
+// handle table and the window manager's context are made first, so that
+// they outlive this layer's context, whose controls release their objects
+// when it goes at exit.
+[[maybe_unused]] const bool systemClassesAtStart = (handles(), user::ctx(), registerAll(), true);
 }  // namespace
 
 }  // namespace tw::controls

@@ -255,6 +255,8 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPR
   if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
   bool child = (style & WS_CHILD) != 0;
   HWND parent = child ? owner : topLevelOf(owner);
+  // A window owned by a topmost window stays above it, so it is topmost too.
+  if (!child && parent && (GetWindowLongA(parent, GWL_EXSTYLE) & WS_EX_TOPMOST)) exStyle |= WS_EX_TOPMOST;
   HMENU menu = nullptr;
   if (!child && t.menu.kind != NameOrOrdinal::Kind::None) {
     menu = t.menu.kind == NameOrOrdinal::Kind::Ordinal ? LoadMenuA(instance, MAKEINTRESOURCEA(t.menu.ordinal))
