@@ -18,7 +18,6 @@ TEST(Menu, MouseOpensFileAndChoosesExit) {
   testing::Driver d;
   d.start(panelMain);
   ASSERT_FALSE(d.finished());
-  d.screenshot(TW_BINARY_DIR "/menu_before.png");
   d.click(kFileX, kBarY);
   // The popup is a window of its own, above the topmost panel.
   auto windows = d.backend().windows();
