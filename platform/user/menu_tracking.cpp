@@ -67,6 +67,7 @@ struct MenuTracker {
   bool done = false;
   UINT command = 0;
   bool keyboard = false;
+  DWORD openedAt = 0;  // the time of the click that opened it
 };
 
 namespace {
@@ -351,6 +352,17 @@ void pointer(const display::Event& e) {
     }
     return;
   }
+  if (ctx().menu->system && e.type == T::ButtonPress) {
+    // A second click on the small icon closes the menu, and a double click
+    // closes the window, as Windows has it.
+    Window* ow = findWindow(ctx().menu->owner);
+    if (ow && frameHitTest(ow, p) == HTSYSMENU) {
+      if (!ctx().menu->keyboard && e.time - ctx().menu->openedAt <= GetDoubleClickTime())
+        ctx().menu->command = SC_CLOSE;
+      ctx().menu->done = true;
+      return;
+    }
+  }
   int bar = barItemAt(p);
   if (bar >= 0) {
     if (e.type == T::ButtonPress) {
@@ -628,6 +640,7 @@ void trackSystemMenu(HWND hwnd, bool keyboard) {
   t.owner = top;
   t.system = true;
   t.keyboard = keyboard;
+  t.openedAt = static_cast<DWORD>(GetMessageTime());
   UINT cmd = run(t, [&] { openPopup(menu, at, 0, keyboard); });
   if (cmd) {
     Point p = ctx().pointer;

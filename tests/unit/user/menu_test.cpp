@@ -117,6 +117,14 @@ TEST(Menu, SystemMenuByClickOnTheIcon) {
   EXPECT_EQ(logged({WM_CLOSE}), (std::vector<std::string>{"main WM_CLOSE"}));
 }
 
+TEST(Menu, DoubleClickOnTheIconCloses) {
+  testing::Driver d;
+  d.start(panelMain);
+  d.doubleClick(kPanelX + 8, kPanelY + 10);
+  EXPECT_TRUE(d.finished());
+  EXPECT_EQ(logged({WM_CLOSE}), (std::vector<std::string>{"main WM_CLOSE"}));
+}
+
 TEST(Menu, AltSpaceOpensTheSystemMenuAndMinimizeMinimizes) {
   testing::Driver d;
   d.start(panelMain);
