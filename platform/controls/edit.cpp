@@ -165,11 +165,20 @@ bool Edit::replaceSelection(std::string s, bool canUndo, bool fromUser) {
     RECT fr = formatRect();
     int visible = fr.right - fr.left;
     MeasureDC m(hwnd_, font_);
+    auto fits = [&](size_t k) {
+      std::string candidate = composed(k);
+      return m.width(candidate.data(), static_cast<int>(candidate.size())) <= visible;
+    };
+    // The longest part of s that fits: the width only grows with it.
     size_t n = s.size();
-    for (;;) {
-      std::string candidate = composed(n);
-      if (m.width(candidate.data(), static_cast<int>(candidate.size())) <= visible || n == 0) break;
-      --n;
+    if (!fits(n)) {
+      size_t lo = 0, hi = n;  // fits(lo) is taken as true: nothing inserted
+      while (hi - lo > 1) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (fits(mid)) lo = mid;
+        else hi = mid;
+      }
+      n = lo;
     }
     if (n < s.size()) {
       s.resize(n);

@@ -26,6 +26,9 @@ struct HostLog {
   std::mutex mutex;
   std::vector<Notification> commands;
   int paints = 0;
+  // The brush the host answers WM_CTLCOLORSTATIC with for one control.
+  int ctlColorId = 0;
+  HBRUSH ctlColorBrush = nullptr;
 
   std::vector<Notification> take() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -61,6 +64,12 @@ inline LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
       ++hostLog().paints;
       return 0;
     }
+    case WM_CTLCOLORSTATIC:
+      if (hostLog().ctlColorBrush && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == hostLog().ctlColorId) {
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(hostLog().ctlColorBrush);
+      }
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
