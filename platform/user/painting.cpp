@@ -119,7 +119,7 @@ void invalidateClient(Window* w, const Region* clientRegion, bool erase, Childre
     if (mine.empty()) continue;
     if (cw->client != Rect{0, 0, cw->rect.width(), cw->rect.height()}) cw->frameDirty = true;
     Region cr = toChild(whole, cw);
-    invalidateClient(cw, &cr, erase, mode == Children::None ? Children::None : mode);
+    invalidateClient(cw, &cr, erase, mode);
   }
 }
 
@@ -244,14 +244,8 @@ TW_API BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   if (!w) return FALSE;
   Rect b = w->update.bounds();
   if (rect) *rect = {b.left, b.top, b.right, b.bottom};
-  if (erase && !w->update.empty()) {
-    HWND h = hwnd;
-    if (w->erase) {
-      // Erasing now, as asked, leaves the region to paint.
-      eraseNow(w);
-    }
-    w = findWindow(h);
-  }
+  // Erasing now, as asked, leaves the region to paint.
+  if (erase && w->erase && !w->update.empty()) eraseNow(w);
   return !b.empty();
 }
 
