@@ -67,6 +67,15 @@ TEST_F(Copying, TypedTextIsCopiedAsTyped) {
   expectPicked(placeColor(701, 150));
 }
 
+// The fields do not scroll: typing stops at the visible width.
+TEST_F(Copying, TypingStopsAtTheFieldsWidth) {
+  retype(0, "MMMMMMMMMM");
+  const std::string held = driver.windowText(redField);
+  EXPECT_GT(held.size(), 0u);
+  EXPECT_LT(held.size(), 10u);
+  EXPECT_EQ(held, std::string(held.size(), 'M'));
+}
+
 // The capture area as the magnifier shows it: at x1 the screen square, at
 // x2 2x2 blocks, at x3 3x3 blocks of which the 16 and 32 squares cut the
 // outermost ones.

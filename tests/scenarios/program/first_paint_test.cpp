@@ -148,6 +148,21 @@ TEST_F(FirstPaint, CoordinateTextsRepaintWithoutTraces) {
   expectSample(-5, 4);
 }
 
+// The class brush paints the background in the active-border colour; the
+// strip and the text background use the inactive-border colour. A scheme
+// that tells them apart shows both.
+class PanelColours : public ProgramScenario {};
+
+TEST_F(PanelColours, BackgroundAndStripFollowTheirSystemColours) {
+  const INT which[] = {COLOR_ACTIVEBORDER, COLOR_INACTIVEBORDER};
+  const COLORREF colours[] = {RGB(10, 120, 200), RGB(230, 200, 40)};
+  ASSERT_TRUE(SetSysColors(2, which, colours));
+  startProgram();
+  EXPECT_EQ(clientPixel(95, 40), 0x0A78C8u) << "background beside the copy buttons";
+  EXPECT_EQ(clientPixel(30, 87), 0xE6C828u) << "the strip";
+  EXPECT_TRUE(showsText(120, 88, "16x16", true)) << "text on the inactive-border colour";
+}
+
 // A PNG of the headless screen for a human look at the panel.
 TEST_F(FirstPaint, WritesAScreenshot) {
   pickAt(700, 150);

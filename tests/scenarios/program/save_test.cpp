@@ -3,6 +3,10 @@
 // type list, Enter.
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
 #include "kernel/kernel_testing.h"
 #include "scenario.h"
 
@@ -21,6 +25,22 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return (uint16_t)(b[at
 uint32_t paletteBlocks(int x, int y) {
   static const uint32_t colours[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF};
   return colours[(x / 3 + y / 5) % 5];
+}
+
+// The file's pixels as ImageMagick reads them, top row first, or nothing
+// when it is not installed.
+std::optional<std::vector<uint32_t>> decodedByImageMagick(const std::string& path, int side) {
+  if (std::system("convert -version > /dev/null 2>&1") != 0) return std::nullopt;
+  const std::string command = "convert '" + path + "' -depth 8 rgb:-";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::vector<uint8_t> bytes((size_t)side * side * 3);
+  size_t got = fread(bytes.data(), 1, bytes.size(), pipe);
+  pclose(pipe);
+  if (got != bytes.size()) return std::vector<uint32_t>{};
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < bytes.size(); i += 3) out.push_back((uint32_t)bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+  return out;
 }
 
 class Save : public ProgramScenario {
@@ -123,6 +143,21 @@ TEST_P(SaveLayout, WritesTheHeadersAndPixels) {
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"area.bmp"}) << "no temporary file left";
+
+  // An independent decoder sees the same picture, top row first; at 16 bits
+  // it widens the five bits its own way, so only those are compared.
+  auto decoded = decodedByImageMagick(path, l.side);
+  if (!decoded) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_EQ(decoded->size(), (size_t)l.side * l.side) << "ImageMagick could not read the file";
+  const uint32_t mask = l.bits == 16 ? 0xF8F8F8 : 0xFFFFFF;
+  wrong = 0;
+  for (int v = 0; v < l.side; v++)
+    for (int u = 0; u < l.side; u++) {
+      uint32_t want = desktop(sx - h + u, sy - h + v) & mask, got = (*decoded)[(size_t)v * l.side + u] & mask;
+      if (got != want && wrong++ < 3)
+        ADD_FAILURE() << "decoded pixel " << u << "," << v << ": " << std::hex << got << " not " << want;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenario, SaveLayout,
@@ -160,6 +195,10 @@ TEST_F(Save, AppendsTheExtensionAndProposesTheLastPath) {
   driver.setDesktopPattern(placeColor);
   startProgram();
   pickAt(700, 150);
+  HWND first = openSaveDialog();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(driver.windowText(GetDlgItem(first, kNameField)), "") << "the first dialog proposes no name";
+  driver.key(VK_ESCAPE);
   saveAs(folder.file("picked"), 3);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"picked.bmp"});
   EXPECT_EQ(readFile(folder.file("picked.bmp")).size(), 1334u);
