@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -160,10 +159,6 @@ inline SIZE textExtent(const std::string& s) {
 
 class ProgramScenario : public ::testing::Test {
  protected:
-  // The client area's place on the screen: the window at (300,300), then the
-  // frame, the caption and the menu bar.
-  static constexpr int kWindowX = 300, kWindowY = 300;
-
   // Starts the program with the desktop already set, waits for its first
   // idle and finds its window and fields.
   void startProgram() {
@@ -184,7 +179,6 @@ class ProgramScenario : public ::testing::Test {
     return out;
   }
 
-  POINT toScreen(int x, int y) const { return {origin.x + x, origin.y + y}; }
   uint32_t clientPixel(int x, int y) { return driver.screenPixel(origin.x + x, origin.y + y); }
 
   void moveTo(int x, int y) { driver.movePointer(origin.x + x, origin.y + y); }
