@@ -36,9 +36,14 @@ int callsWanted = 1;
 std::mutex callsMutex;
 std::vector<Call> calls;
 
+const tw::HandleKind kKinds[] = {tw::HandleKind::Window, tw::HandleKind::DeviceContext, tw::HandleKind::Font,
+                                 tw::HandleKind::Brush, tw::HandleKind::Bitmap, tw::HandleKind::Region};
+size_t baseline[std::size(kKinds)];
+
 int saveProgram() {
   host = createHost();
   SetCurrentDirectoryA(root.c_str());
+  for (size_t i = 0; i < std::size(kKinds); ++i) baseline[i] = tw::handles().createdCount(kKinds[i]);
   for (int i = 0; i < callsWanted; ++i) {
     OPENFILENAMEA ofn;
     std::memset(&ofn, 0, sizeof ofn);
@@ -202,6 +207,30 @@ TEST_F(SaveDialogTest, TheKeyboardAloneReachesTheTypeAndTheName) {
   EXPECT_EQ(c.result, TRUE);
   EXPECT_EQ(c.file, root + "/sub/kb.bmp");
   EXPECT_EQ(c.filterIndex, 2u);
+}
+
+TEST_F(SaveDialogTest, AFolderThatCannotBeReadShowsEmpty) {
+  open(1);
+  fs::remove_all(root + "/sub");  // gone between the listing and the double click
+  POINT sub = listRow(1);
+  d.doubleClick(sub.x, sub.y);
+  EXPECT_EQ(shownFolder(), root + "/sub");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"[..]"}));
+  clickCentre(GetDlgItem(dialog, IDCANCEL));
+  EXPECT_EQ(call(0).result, FALSE);
+}
+
+TEST_F(SaveDialogTest, LeavesNoObjectBehind) {
+  open(1);
+  POINT sub = listRow(1);
+  d.doubleClick(sub.x, sub.y);
+  clickCentre(GetDlgItem(dialog, kTypeCombo));
+  d.key(VK_ESCAPE);
+  typeName("*.txt");
+  clickCentre(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_EQ(call(0).result, FALSE);
+  for (size_t i = 0; i < std::size(kKinds); ++i)
+    EXPECT_EQ(d.liveObjects(kKinds[i]), baseline[i]) << tw::handleKindName(kKinds[i]);
 }
 
 TEST_F(SaveDialogTest, APathLongerThanTheBufferIsRefusedWithTheSizeItNeeds) {
