@@ -370,6 +370,7 @@ void Edit::paint() {
   Selected font(dc, effectiveFont(font_));
   RECT fr = formatRect();
   std::string shown = (st & ES_PASSWORD) ? std::string(text_.size(), '*') : text_;
+  int unclipped = SaveDC(dc);
   IntersectClipRect(dc, fr.left, client.top, fr.right, client.bottom);
   int x = fr.left - scroll_;
   int y = fr.top;
@@ -400,6 +401,8 @@ void Edit::paint() {
   SetBkMode(dc, TRANSPARENT);
   run(e, length(), false);
 
+  // The caret may stand in the margin, left of the text's first column.
+  RestoreDC(dc, unclipped);
   if (focused_) {
     SIZE size{};
     GetTextExtentPoint32A(dc, shown.data(), caret_, &size);

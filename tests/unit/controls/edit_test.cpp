@@ -141,6 +141,17 @@ TEST_F(EditTest, CopyCutAndPasteThroughTheClipboard) {
   EXPECT_EQ(pasted, std::string(" worldhello world").substr(0, pasted.size()));
 }
 
+TEST_F(EditTest, ShowsACaretOnlyWhileFocused) {
+  SetWindowTextA(wide, "");
+  d.waitIdle();
+  POINT origin = d.clientOrigin(wide);
+  EXPECT_EQ(d.screenPixel(origin.x, origin.y + 5), 0xFFFFFFu);
+  clickInto(wide);
+  EXPECT_EQ(d.screenPixel(origin.x, origin.y + 5), 0x000000u) << "a caret in the margin before the text";
+  clickInto(narrow);
+  EXPECT_EQ(d.screenPixel(origin.x, origin.y + 5), 0xFFFFFFu);
+}
+
 TEST_F(EditTest, NotifiesItsParentWithItsIdentifierAndIgnoresCommandsSentToIt) {
   clickInto(narrow);
   std::vector<Notification> got = hostLog().take();
