@@ -24,7 +24,7 @@ for tool in $wine Xvfb xdotool xclip convert; do
 done
 
 out=${TINTWELL_E2E_DIR:-$(mktemp -d)}
-rm -rf "$out/files"
+rm -rf "$out/files" "$out/failure.png"
 mkdir -p "$out/files"
 if [ -n "$wine" ]; then
   export WINEPREFIX=${TINTWELL_WINEPREFIX:-$out/prefix}
@@ -81,7 +81,9 @@ show_picture "$picture"
 screenshot "$out/shown.png"
 [ "$(pixel "$out/shown.png" 750 150)" = "58,127,196" ] || die "the test picture is not on the screen"
 
-$wine "$exe" 2>>"$out/program.log" &
+# The exit code goes to a file, so the end can be awaited with a time limit.
+rm -f "$out/exit-code"
+( code=0; $wine "$exe" 2>>"$out/program.log" || code=$?; echo "$code" >"$out/exit-code" ) &
 TW_APP_PID=$!
 wait_for_window Tintwell
 sleep 1
@@ -215,8 +217,12 @@ check "Ctrl+X in a field: the text stays" "255" "$(clipboard)"
 
 hover
 xdotool key ctrl+x
-code=0
-wait "$TW_APP_PID" || code=$?
+for _ in $(seq 1 100); do
+  [ -s "$out/exit-code" ] && break
+  sleep 0.1
+done
+[ -s "$out/exit-code" ] || die "still running ten seconds after Ctrl+X"
+wait "$TW_APP_PID" || true
 TW_APP_PID=
-check "exit code" "0" "$code"
+check "exit code" "0" "$(cat "$out/exit-code")"
 echo "all $pass checks passed; files in $out"
