@@ -29,6 +29,9 @@ INT_PTR CALLBACK testDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         case kPaintId: InvalidateRect(host, nullptr, FALSE); return TRUE;
         default: return FALSE;
       }
+    case WM_USER + 5:  // answered through DWLP_MSGRESULT
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 42);
+      return TRUE;
     default: return FALSE;
   }
 }
@@ -85,6 +88,8 @@ TEST_F(DialogTest, IsPlacedInDialogUnitsOfItsFontAndDisablesItsOwner) {
 
   EXPECT_FALSE(IsWindowEnabled(host));
   EXPECT_EQ(d.activeWindow(), dialog);
+  EXPECT_EQ(SendMessageA(dialog, WM_USER + 5, 0, 0), 42);
+  EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
   // The owner keeps being repainted while the dialog runs.
   int paints = hostLog().paints;
   clickItem(kPaintId);

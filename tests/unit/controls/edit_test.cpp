@@ -79,6 +79,15 @@ TEST_F(EditTest, TypingStopsWhereTheTextWouldNoLongerFit) {
   SetWindowTextA(narrow, "#FFFFFFFF");
   d.waitIdle();
   EXPECT_EQ(d.windowText(narrow), "#FFFFFFFF");
+
+  // EM_LIMITTEXT counts characters, wherever the width would allow more.
+  SendMessageA(wide, EM_LIMITTEXT, 13, 0);
+  clickInto(wide, 190);
+  hostLog().take();
+  d.typeText("abc");
+  EXPECT_EQ(d.windowText(wide), "hello worldab");
+  codes = hostLog().codes(kWideId);
+  EXPECT_EQ(codes.back(), EN_MAXTEXT);
 }
 
 TEST_F(EditTest, EditingKeysAndKeyboardSelection) {

@@ -220,6 +220,20 @@ TEST_F(SaveDialogTest, AFolderThatCannotBeReadShowsEmpty) {
   EXPECT_EQ(call(0).result, FALSE);
 }
 
+TEST_F(SaveDialogTest, ANameInAMissingFolderIsQuestionedAndTheDialogStays) {
+  open(1);
+  typeName("nowhere/x");
+  HWND box = d.activeWindow();
+  ASSERT_NE(box, dialog) << "a message box over the dialog";
+  EXPECT_FALSE(IsWindowEnabled(dialog));
+  d.key(VK_RETURN);
+  EXPECT_EQ(d.activeWindow(), dialog);
+  EXPECT_TRUE(IsWindowEnabled(dialog));
+  EXPECT_EQ(call(0).result, -1) << "still open";
+  typeName("x");
+  EXPECT_EQ(call(0).file, root + "/x.bmp");
+}
+
 TEST_F(SaveDialogTest, LeavesNoObjectBehind) {
   open(1);
   POINT sub = listRow(1);
