@@ -215,7 +215,6 @@ LRESULT Dialog::defaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void setDialogFocus(HWND dialog, HWND control) {
   if (!control) return;
-  HWND previous = GetFocus();
   LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
   if (code & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
   SetFocus(control);
@@ -234,7 +233,6 @@ void setDialogFocus(HWND dialog, HWND control) {
     if (shouldBeDefault && (cc & DLGC_UNDEFPUSHBUTTON)) SendMessageA(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     if (!shouldBeDefault && (cc & DLGC_DEFPUSHBUTTON)) SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   }
-  (void)previous;
 }
 
 HWND createDialog(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
@@ -255,8 +253,6 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPR
   if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
   bool child = (style & WS_CHILD) != 0;
   HWND parent = child ? owner : topLevelOf(owner);
-  // A window owned by a topmost window stays above it, so it is topmost too.
-  if (!child && parent && (GetWindowLongA(parent, GWL_EXSTYLE) & WS_EX_TOPMOST)) exStyle |= WS_EX_TOPMOST;
   HMENU menu = nullptr;
   if (!child && t.menu.kind != NameOrOrdinal::Kind::None) {
     menu = t.menu.kind == NameOrOrdinal::Kind::Ordinal ? LoadMenuA(instance, MAKEINTRESOURCEA(t.menu.ordinal))

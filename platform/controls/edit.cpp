@@ -25,7 +25,7 @@ bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 class Edit : public Control {
  public:
   Edit(HWND hwnd, const CREATESTRUCTA& cs) : Control(hwnd) {
-    if (cs.lpszName && IS_INTRESOURCE(cs.lpszName) == false) text_ = cs.lpszName;
+    if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName)) text_ = cs.lpszName;
   }
 
   LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
