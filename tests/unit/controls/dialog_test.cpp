@@ -199,3 +199,47 @@ TEST(DialogTemplates, AMalformedTemplateFailsTheCallAndLeavesTheOwnerAsItWas) {
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+// ---- The loop's edges: a dialog ended before it shows, and WM_QUIT ----
+
+std::atomic<INT_PTR> earlyResult{-2};
+std::atomic<bool> earlyEverShown{false};
+
+INT_PTR CALLBACK endsAtOnceProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    EndDialog(dialog, 5);
+    return TRUE;
+  }
+  if (msg == WM_SHOWWINDOW) earlyEverShown = true;
+  return FALSE;
+}
+
+INT_PTR CALLBACK quitsProc(HWND, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) PostQuitMessage(7);
+  return msg == WM_INITDIALOG;
+}
+
+int loopEdgesProgram() {
+  host = createHost();
+  TemplateBuilder t = testTemplate();
+  earlyResult = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.get(), host, endsAtOnceProc, 0);
+  dialogResult = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.get(), host, quitsProc, 0);
+  dialogReturned = true;
+  return runLoop();  // the quit the dialog's loop saw comes here
+}
+
+TEST(DialogLoop, EndsAtOnceWhenEndedInInitAndPassesWmQuitOn) {
+  Driver d;
+  d.start(loopEdgesProgram);
+  ASSERT_TRUE(d.finished());
+  EXPECT_EQ(earlyResult, 5);
+  EXPECT_FALSE(earlyEverShown);
+  EXPECT_TRUE(dialogReturned);
+  EXPECT_EQ(d.exitCode(), 7u);
+}
+
+}  // namespace
+}  // namespace controls_test
