@@ -38,6 +38,9 @@ class Edit : public Control {
   bool readOnly() const { return (style() & ES_READONLY) != 0; }
 
   RECT formatRect() const;
+  // Where the text's first character starts: scrolled, or placed by
+  // ES_CENTER and ES_RIGHT while it is narrower than the rectangle.
+  int textLeft(const RECT& fr) const;
   int prefixWidth(int index) const;
   int charFromX(int x) const;
   void ensureCaretVisible();
@@ -91,6 +94,14 @@ RECT Edit::formatRect() const {
   return r;
 }
 
+int Edit::textLeft(const RECT& fr) const {
+  DWORD align = style() & (ES_CENTER | ES_RIGHT);
+  if (align == ES_LEFT) return fr.left - scroll_;
+  int room = (fr.right - fr.left) - prefixWidth(length());
+  if (room <= 0) return fr.left - scroll_;
+  return fr.left + (align == ES_CENTER ? room / 2 : room);
+}
+
 int Edit::prefixWidth(int index) const {
   MeasureDC m(hwnd_, font_);
   return m.width(text_.data(), std::clamp(index, 0, length()));
@@ -98,7 +109,7 @@ int Edit::prefixWidth(int index) const {
 
 int Edit::charFromX(int x) const {
   RECT fr = formatRect();
-  int target = x - fr.left + scroll_;
+  int target = x - textLeft(fr);
   MeasureDC m(hwnd_, font_);
   int previous = 0;
   for (int i = 1; i <= length(); ++i) {
@@ -372,7 +383,7 @@ void Edit::paint() {
   std::string shown = (st & ES_PASSWORD) ? std::string(text_.size(), '*') : text_;
   int unclipped = SaveDC(dc);
   IntersectClipRect(dc, fr.left, client.top, fr.right, client.bottom);
-  int x = fr.left - scroll_;
+  int x = textLeft(fr);
   int y = fr.top;
   bool showSelection = (focused_ || (st & ES_NOHIDESEL)) && anchor_ != caret_;
   int s = showSelection ? selStart() : length();
@@ -407,7 +418,7 @@ void Edit::paint() {
     SIZE size{};
     GetTextExtentPoint32A(dc, shown.data(), caret_, &size);
     // The caret stands in the spacing column that ends the glyph before it.
-    int cx = std::max<int>(0, fr.left - scroll_ + size.cx - 1);
+    int cx = std::max<int>(0, textLeft(fr) + size.cx - 1);
     RECT caret{cx, fr.top, cx + 1, fr.bottom};
     InvertRect(dc, &caret);
   }
@@ -560,7 +571,7 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       int index = static_cast<int>(wParam);
       if (index < 0 || index > length()) return -1;
       RECT fr = formatRect();
-      return MAKELRESULT(fr.left - scroll_ + prefixWidth(index), fr.top);
+      return MAKELRESULT(textLeft(fr) + prefixWidth(index), fr.top);
     }
     case EM_CHARFROMPOS: return MAKELRESULT(charFromX(GET_X_LPARAM(lParam)), 0);
     case EM_SCROLLCARET: ensureCaretVisible(); redraw(); return TRUE;

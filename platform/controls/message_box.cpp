@@ -22,12 +22,12 @@ constexpr int kTextId = 0xFFFF;
 constexpr const char* kMessageFont = "MS Sans Serif";
 constexpr int kMessageFontPoints = 8;
 
-struct ButtonSpec {
+struct BoxButton {
   int id;
   const char* text;
 };
 
-std::vector<ButtonSpec> buttonsFor(UINT type) {
+std::vector<BoxButton> buttonsFor(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
     case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
@@ -39,12 +39,12 @@ std::vector<ButtonSpec> buttonsFor(UINT type) {
 }
 
 struct MessageBoxState {
-  std::vector<ButtonSpec> buttons;
+  std::vector<BoxButton> buttons;
   int defaultIndex = 0;
 };
 
 bool hasButton(const MessageBoxState& s, int id) {
-  return std::any_of(s.buttons.begin(), s.buttons.end(), [&](const ButtonSpec& b) { return b.id == id; });
+  return std::any_of(s.buttons.begin(), s.buttons.end(), [&](const BoxButton& b) { return b.id == id; });
 }
 
 INT_PTR CALLBACK messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {

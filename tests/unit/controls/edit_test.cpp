@@ -12,7 +12,7 @@ using tw::testing::Driver;
 using tw::testing::ModControl;
 using tw::testing::ModShift;
 
-HWND host, narrow, wide;
+HWND host, narrow, wide, right;
 constexpr int kNarrowId = 210, kWideId = 211;
 
 int editProgram() {
@@ -23,8 +23,9 @@ int editProgram() {
                            reinterpret_cast<HMENU>(kNarrowId), GetModuleHandleA(nullptr), nullptr);
   wide = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "hello world", WS_CHILD | WS_VISIBLE, 36, 40, 200, 17, host,
                          reinterpret_cast<HMENU>(kWideId), GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(narrow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  SendMessageA(wide, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  right = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "12", WS_CHILD | WS_VISIBLE | ES_RIGHT, 36, 70, 60, 17, host,
+                          nullptr, GetModuleHandleA(nullptr), nullptr);
+  for (HWND e : {narrow, wide, right}) SendMessageA(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   return runLoop();
 }
 
@@ -159,6 +160,16 @@ TEST_F(EditTest, ShowsACaretOnlyWhileFocused) {
   EXPECT_EQ(d.screenPixel(origin.x, origin.y + 5), 0x000000u) << "a caret in the margin before the text";
   clickInto(narrow);
   EXPECT_EQ(d.screenPixel(origin.x, origin.y + 5), 0xFFFFFFu);
+}
+
+TEST_F(EditTest, RightAlignedTextEndsAtTheRightMargin) {
+  RECT client;
+  GetClientRect(right, &client);
+  EXPECT_EQ(GET_X_LPARAM(SendMessageA(right, EM_POSFROMCHAR, 2, 0)), client.right - 1);
+  clickInto(right, 3);  // left of the text: the caret goes before it
+  d.typeText("0");
+  EXPECT_EQ(d.windowText(right), "012");
+  EXPECT_EQ(GET_X_LPARAM(SendMessageA(right, EM_POSFROMCHAR, 3, 0)), client.right - 1);
 }
 
 TEST_F(EditTest, NotifiesItsParentWithItsIdentifierAndIgnoresCommandsSentToIt) {
