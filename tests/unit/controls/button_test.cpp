@@ -67,6 +67,7 @@ TEST_F(ButtonTest, AClickIsAPressAndAReleaseOverTheButton) {
   d.movePointer(cx, cy);
   d.press();
   EXPECT_EQ(d.screenPixel(r.left, r.top), kBlack);
+  keepScreenshot(d, "button-held");
   d.movePointer(r.right + 20, cy);
   EXPECT_EQ(d.screenPixel(r.left, r.top), kWhite) << "springs back once the pointer leaves";
   d.release();
