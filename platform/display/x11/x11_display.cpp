@@ -134,16 +134,17 @@ void X11Display::raiseWindow(WindowId w) {
 void X11Display::restackOurs() {
   Display* dpy = conn_->display();
   // Topmost windows first, then what belongs above them: dialogs (transient
-  // for the panel) and popups.
+  // for the panel) and popups. A window just shown counts although its
+  // MapNotify is still to come, or a new dialog would end up below the panel.
   bool anyTopmost = false;
   for (auto& [id, win] : windows_)
-    if (win->visible() && win->topmost() && win->role() == WindowRole::Normal) {
+    if (win->shown() && win->topmost() && win->role() == WindowRole::Normal) {
       XRaiseWindow(dpy, win->xid());
       anyTopmost = true;
     }
   if (!anyTopmost) return;
   for (auto& [id, win] : windows_)
-    if (win->visible() && win->role() != WindowRole::Normal) XRaiseWindow(dpy, win->xid());
+    if (win->shown() && win->role() != WindowRole::Normal) XRaiseWindow(dpy, win->xid());
 }
 
 void X11Display::minimizeWindow(WindowId w) {

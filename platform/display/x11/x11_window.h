@@ -41,6 +41,8 @@ class X11Window {
   // True when the unmap came from the desktop (iconify), not from hide().
   bool noteUnmapped();
   bool visible() const { return mapped_; }
+  // Mapped, or asked to be: the server has not reported the map yet.
+  bool shown() const { return mapped_ || mapping_; }
   bool minimized() const { return minimized_; }
   // A map that the desktop did on its own (restore from an icon).
   bool restoredByDesktop() const { return restoredByDesktop_; }

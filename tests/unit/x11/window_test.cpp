@@ -242,6 +242,30 @@ TEST_F(WindowTest, TopmostStaysAboveOtherClientsWithoutAWindowManager) {
   }));
 }
 
+TEST_F(WindowTest, ADialogShownOverTheTopmostPanelStaysAboveIt) {
+  // Without a window manager we stack our own windows. The dialog's map is
+  // still on its way when the restack runs; it must count as shown.
+  const WindowId panel = showWindow(panelSpec());
+  XSync(x11_->display(), False);
+  pump(std::chrono::milliseconds(50));
+  WindowSpec d;
+  d.frame = Rect::fromSize(350, 340, 120, 80);
+  d.title = "About";
+  d.role = WindowRole::Dialog;
+  d.owner = panel;
+  const WindowId dialog = backend_->createWindow(d);
+  backend_->showWindow(dialog, true);
+  Surface green = solid({196, 150}, 0x00FF00), blue = solid({120, 80}, 0x0000FF);
+  EXPECT_TRUE(eventually([&] {
+    pump(std::chrono::milliseconds(0));
+    backend_->present(panel, green, green.bounds());
+    backend_->present(dialog, blue, blue.bounds());
+    XSync(x11_->display(), False);
+    return peerRead(Rect::fromSize(400, 380, 1, 1)) == std::vector<uint32_t>{0x0000FF};
+  }));
+  EXPECT_EQ(peerRead(Rect::fromSize(320, 320, 1, 1)), std::vector<uint32_t>{0x00FF00});
+}
+
 TEST_F(WindowTest, TwoTopmostCopiesDoNotFightOverTheTop) {
   auto second = display::x11::create();
   ASSERT_TRUE(second);
