@@ -81,7 +81,9 @@ TEST(CursorBitmaps, TwoColoursMaskAndAFramedSquareForInvertingPixels) {
   };
   for (const Px& p : pixels) {
     EXPECT_EQ(s.shown(p.x, p.y), p.shown) << p.x << "," << p.y;
-    if (p.shown) EXPECT_EQ(s.white(p.x, p.y), p.white) << p.x << "," << p.y;
+    if (p.shown) {
+      EXPECT_EQ(s.white(p.x, p.y), p.white) << p.x << "," << p.y;
+    }
   }
 }
 
