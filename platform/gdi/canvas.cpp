@@ -9,28 +9,97 @@ uint32_t Canvas::pixel(COLORREF c) const {
   return mono ? monoPixel(p) : p;
 }
 
+namespace {
+// Sets n pixels from p on; written out four at a time, which the compiler
+// turns into wide stores.
+void fillRun(uint32_t* p, size_t n, uint32_t v) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    p[i] = v;
+    p[i + 1] = v;
+    p[i + 2] = v;
+    p[i + 3] = v;
+  }
+  for (; i < n; ++i) p[i] = v;
+}
+}  // namespace
+
 void Canvas::patternFill(const Rect& r, uint8_t code, uint32_t pattern) {
   eachClipped(r, [&](const Rect& part) {
-    for (int y = part.top; y < part.bottom; ++y) {
-      uint32_t* row = surface->row(y);
-      if (code == 0xF0) {
-        for (int x = part.left; x < part.right; ++x) row[x] = pattern;
-      } else {
-        for (int x = part.left; x < part.right; ++x) row[x] = rop3(code, pattern, 0, row[x]);
-      }
+    const size_t stride = static_cast<size_t>(surface->width());
+    const size_t n = static_cast<size_t>(part.width());
+    uint32_t* row = surface->row(part.top) + part.left;
+    if (code == 0xF0 && n == 1) {
+      // A column, as the sides of rings and frames are.
+      for (int y = part.top; y < part.bottom; ++y, row += stride) *row = pattern;
+    } else if (code == 0xF0) {
+      for (int y = part.top; y < part.bottom; ++y, row += stride) fillRun(row, n, pattern);
+    } else {
+      for (int y = part.top; y < part.bottom; ++y, row += stride)
+        for (size_t x = 0; x < n; ++x) row[x] = rop3(code, pattern, 0, row[x]);
     }
   });
 }
 
 void Canvas::plot(int x, int y, uint32_t p) {
-  eachClipped(Rect{x, y, x + 1, y + 1}, [&](const Rect&) { surface->setPixel(x, y, p); });
+  if (!surface) return;
+  if (!clip.contains(x, y)) return;
+  surface->setPixel(x, y, p);
+  touched(Rect{x, y, x + 1, y + 1});
+}
+
+namespace {
+// What reporting r costs, in the units of one pixel copied: presenting a
+// change copies it row by row, so each report and each row has a price of
+// its own beside the pixels.
+long long reportCost(const Rect& r) {
+  constexpr long long kReport = 2400, kRow = 200;
+  return kReport + static_cast<long long>(r.height()) * (kRow + r.width());
+}
+}  // namespace
+
+void Canvas::touched(const Rect& r) {
+  // Most drawing lands inside what the same call changed already (ink on
+  // its cell's background), or is the call's first change.
+  for (int i = 0; i < dirtyCount_; ++i)
+    if (dirty_[i].unite(r) == dirty_[i]) return;
+  if (dirtyCount_ == 0) {
+    dirty_[dirtyCount_++] = r;
+    return;
+  }
+  // Join r to the kept rectangle it is cheapest to report together with.
+  int best = -1;
+  long long bestSaving = 0;
+  for (int i = 0; i < dirtyCount_; ++i) {
+    const long long saving =
+        reportCost(dirty_[i]) + reportCost(r) - reportCost(dirty_[i].unite(r));
+    if (best < 0 || saving > bestSaving) {
+      best = i;
+      bestSaving = saving;
+    }
+  }
+  if (best < 0 || (bestSaving < 0 && dirtyCount_ < kDirtyRects)) {
+    dirty_[dirtyCount_++] = r;
+    return;
+  }
+  dirty_[best] = dirty_[best].unite(r);
+  // The grown rectangle may now hold others.
+  for (int i = 0; i < dirtyCount_;) {
+    if (i != best && dirty_[best].unite(dirty_[i]) == dirty_[best]) {
+      dirty_[i] = dirty_[--dirtyCount_];
+      if (best == dirtyCount_) best = i;
+      continue;
+    }
+    ++i;
+  }
 }
 
 void Canvas::flush() {
-  if (dirty_.empty()) return;
-  if (bitmap) bitmap->commit(dirty_);
-  if (target) target->changed(dirty_);
-  dirty_ = Rect{};
+  for (int i = 0; i < dirtyCount_; ++i) {
+    if (bitmap) bitmap->commit(dirty_[i]);
+    if (target) target->changed(dirty_[i]);
+  }
+  dirtyCount_ = 0;
 }
 
 }  // namespace tw::gdi

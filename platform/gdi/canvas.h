@@ -48,7 +48,7 @@ class Canvas {
       Rect part = c.intersect(r);
       if (!part.empty()) {
         fn(part);
-        dirty_ = dirty_.unite(part);
+        touched(part);
       }
     }
   }
@@ -63,7 +63,13 @@ class Canvas {
   void flush();
 
  private:
-  Rect dirty_;
+  // Notes that drawing changed r. A few separate rectangles are kept, so a
+  // ring or an edge reports its sides rather than all they enclose.
+  void touched(const Rect& r);
+
+  static constexpr int kDirtyRects = 4;
+  Rect dirty_[kDirtyRects];
+  int dirtyCount_ = 0;
 };
 
 // Whether the pixel belongs to a monochrome surface's white (set bits).

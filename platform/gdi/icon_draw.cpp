@@ -71,10 +71,22 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   if (!dc->open(c)) return FALSE;
   if (!c.surface) return TRUE;
   const uint32_t back = c.pixel(backColor);
-  std::vector<int> cols(static_cast<size_t>(w));
+  // The source column of each destination column; icons are small, so the
+  // map mostly fits on the stack.
+  constexpr int kOnStack = 64;
+  int colsOnStack[kOnStack];
+  std::vector<int> colsOnHeap;
+  int* cols = colsOnStack;
+  if (w > kOnStack) {
+    colsOnHeap.resize(static_cast<size_t>(w));
+    cols = colsOnHeap.data();
+  }
   for (int i = 0; i < w; ++i) cols[i] = static_cast<int>(static_cast<long long>(i) * img.width / w);
   const bool hasMask = img.andMask.size() == static_cast<size_t>(img.width) * img.height;
   const bool hasColor = img.xorColor.size() == static_cast<size_t>(img.width) * img.height;
+  // The usual case (both parts, over the destination, in colour) has a
+  // loop of its own.
+  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono;
 
   const Rect target = c.toSurface(Rect::fromSize(xLeft, yTop, w, h));
   c.eachClipped(target, [&](const Rect& part) {
@@ -82,6 +94,15 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
       const int sy = static_cast<int>(static_cast<long long>(py - target.top) * img.height / h);
       const size_t base = static_cast<size_t>(sy) * img.width;
       uint32_t* row = c.surface->row(py);
+      if (plain) {
+        const uint8_t* mask = img.andMask.data() + base;
+        const uint32_t* color = img.xorColor.data() + base;
+        for (int px = part.left; px < part.right; ++px) {
+          const int sx = cols[px - target.left];
+          row[px] = (mask[sx] ? row[px] : 0) ^ (color[sx] & 0xFFFFFF);
+        }
+        continue;
+      }
       for (int px = part.left; px < part.right; ++px) {
         const size_t i = base + cols[px - target.left];
         const uint8_t m = hasMask ? img.andMask[i] : 0;

@@ -4,7 +4,7 @@ namespace tw {
 
 namespace {
 // The parts of a that lie outside b: at most four rectangles.
-void cut(const Rect& a, const Rect& b, std::vector<Rect>& out) {
+void cut(const Rect& a, const Rect& b, RectList& out) {
   Rect i = a.intersect(b);
   if (i.empty()) {
     out.push_back(a);
@@ -31,26 +31,37 @@ bool Region::contains(int x, int y) const {
 
 void Region::add(const Rect& r) {
   if (r.empty()) return;
+  if (rects_.empty()) {
+    rects_.push_back(r);
+    return;
+  }
   // Keep the rectangles disjoint: add only the parts not yet covered.
-  std::vector<Rect> pieces{r};
+  RectList pieces;
+  pieces.push_back(r);
   for (const Rect& have : rects_) {
-    std::vector<Rect> next;
+    RectList next;
     for (const Rect& p : pieces) cut(p, have, next);
     pieces.swap(next);
     if (pieces.empty()) return;
   }
-  rects_.insert(rects_.end(), pieces.begin(), pieces.end());
+  rects_.append(pieces.begin(), pieces.end());
 }
 
 void Region::subtract(const Rect& r) {
   if (r.empty()) return;
-  std::vector<Rect> next;
+  RectList next;
   for (const Rect& have : rects_) cut(have, r, next);
   rects_.swap(next);
 }
 
 void Region::intersect(const Rect& r) {
-  std::vector<Rect> next;
+  if (rects_.size() == 1) {
+    Rect i = rects_.front().intersect(r);
+    if (i.empty()) rects_.clear();
+    else *rects_.begin() = i;
+    return;
+  }
+  RectList next;
   for (const Rect& have : rects_) {
     Rect i = have.intersect(r);
     if (!i.empty()) next.push_back(i);
@@ -63,7 +74,11 @@ void Region::unite(const Region& o) {
 }
 
 void Region::intersect(const Region& o) {
-  std::vector<Rect> next;
+  if (o.rects_.size() == 1) {
+    intersect(o.rects_.front());
+    return;
+  }
+  RectList next;
   for (const Rect& a : rects_)
     for (const Rect& b : o.rects_) {
       Rect i = a.intersect(b);

@@ -135,14 +135,21 @@ BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
   if (h < 0) h = -h;
   // The frame is what the region loses when it is eroded: the pixels that
   // have no region pixel w columns to one side or h rows above or below.
-  Region inner = rgn->region;
-  for (auto [dx, dy] : {std::pair{w, 0}, {-w, 0}, {0, h}, {0, -h}}) {
-    Region shifted = rgn->region;
-    shifted.offset(dx, dy);
-    inner.intersect(shifted);
-  }
   Region frame = rgn->region;
-  frame.subtract(inner);
+  if (frame.simple()) {
+    // A rectangle erodes to the rectangle w and h inside it.
+    const Rect b = frame.bounds();
+    if (2LL * w < b.width() && 2LL * h < b.height())
+      frame.subtract(Rect{b.left + w, b.top + h, b.right - w, b.bottom - h});
+  } else {
+    Region inner = rgn->region;
+    for (auto [dx, dy] : {std::pair{w, 0}, {-w, 0}, {0, h}, {0, -h}}) {
+      Region shifted = rgn->region;
+      shifted.offset(dx, dy);
+      inner.intersect(shifted);
+    }
+    frame.subtract(inner);
+  }
   COLORREF color;
   BrushPaint paint = brushColor(hbr, color);
   if (paint == BrushPaint::Invalid) return FALSE;

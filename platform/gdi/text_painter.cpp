@@ -1,5 +1,7 @@
 #include "gdi/text_painter.h"
 
+#include <bit>
+
 namespace tw::gdi {
 
 const BitmapFont& faceOf(HFONT) { return uiFont(); }
@@ -20,10 +22,15 @@ void drawGlyphs(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int
     Rect cell = Rect::fromSize(x, y, adv, h);
     if (limit) cell = cell.intersect(*limit);
     c.eachClipped(cell, [&](const Rect& part) {
+      // The columns of the cell this part covers, as a mask (the cell is at
+      // most 32 wide, so lo < hi <= 32).
+      const int lo = part.left - x, hi = part.right - x;
+      const uint32_t upTo = hi >= 32 ? ~0u : (1u << hi) - 1;
+      const uint32_t cols = upTo & ~((1u << lo) - 1);
       for (int py = part.top; py < part.bottom; ++py) {
         uint32_t* row = c.surface->row(py);
-        for (int px = part.left; px < part.right; ++px)
-          if (f.pixel(ch, px - x, py - y)) row[px] = fg;
+        for (uint32_t bits = f.rowBits(ch, py - y) & cols; bits; bits &= bits - 1)
+          row[x + std::countr_zero(bits)] = fg;
       }
     });
     x += dx ? dx[i] : adv;

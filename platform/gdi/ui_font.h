@@ -37,6 +37,13 @@ class BitmapFont {
     if (x < 0 || y < 0 || x >= g.advance || y >= metrics_.height) return false;
     return (g.rows[static_cast<size_t>(y)] >> x) & 1u;
   }
+  // Row y of c's cell as a mask: bit x is pixel (x, y). Nothing outside
+  // the cell.
+  uint32_t rowBits(unsigned char c, int y) const {
+    const Glyph& g = glyph(c);
+    if (y < 0 || y >= metrics_.height) return 0;
+    return g.rows[static_cast<size_t>(y)];
+  }
 
  private:
   struct Glyph {

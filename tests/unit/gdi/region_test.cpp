@@ -1,6 +1,9 @@
 // Regions and the brush painting calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "gdi/region.h"
 #include "gdi_fixture.h"
 
 using namespace gdi_test;
@@ -38,6 +41,19 @@ TEST(FrameRgn, PaintsTheRingJustInsideTheRegion) {
                      ".######.",
                      ".##..##.",
                      ".##..##.",
+                     ".######.",
+                     "........"}},
+      // Wider than half the region: nothing is left inside.
+      {"3x1", 3, 1, {"........",
+                     ".######.",
+                     ".######.",
+                     ".######.",
+                     ".######.",
+                     "........"}},
+      {"1x2", 1, 2, {"........",
+                     ".######.",
+                     ".######.",
+                     ".######.",
                      ".######.",
                      "........"}},
   };
@@ -139,4 +155,68 @@ TEST(FrameRectAndFriends, DrawTheirOutlines) {
                                 {{'.', 0xFFFFFF}, {'#', 0x0000FF}, {'K', 0x000000}}),
                         "framerect"));
   DeleteObject(b);
+}
+
+// Regions against a plain pixel grid, through runs of unions, cuts and
+// intersections that grow them past a handful of rectangles and shrink them
+// back, with copies and moves taken along the way.
+TEST(Region, AgreesWithAPixelGridThroughCopiesAndMoves) {
+  constexpr int kSide = 24;
+  using Grid = std::vector<char>;
+  auto gridOf = [](const tw::Region& r) {
+    Grid g(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) g[y * kSide + x] = r.contains(x, y);
+    return g;
+  };
+  auto disjoint = [](const tw::Region& r) {
+    std::vector<tw::Rect> seen;
+    for (const tw::Rect& a : r.rects()) {
+      if (a.empty()) return false;
+      for (const tw::Rect& b : seen)
+        if (!a.intersect(b).empty()) return false;
+      seen.push_back(a);
+    }
+    return true;
+  };
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  tw::Region region;
+  Grid model(kSide * kSide);
+  size_t most = 0;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    const int x = next(kSide), y = next(kSide);
+    const tw::Rect r{x, y, x + 1 + next(8), y + 1 + next(8)};
+    const int op = step % 40 < 30 ? next(2) : 2;  // mostly growing, now and then a cut down
+    for (int py = 0; py < kSide; ++py)
+      for (int px = 0; px < kSide; ++px) {
+        const bool in = r.contains(px, py);
+        char& cell = model[py * kSide + px];
+        if (op == 0) cell = cell || in;
+        else if (op == 1) cell = cell && !in;
+        else cell = cell && in;
+      }
+    if (op == 0) region.add(r);
+    else if (op == 1) region.subtract(r);
+    else region.intersect(r);
+    most = std::max(most, region.rects().size());
+    ASSERT_TRUE(disjoint(region));
+    ASSERT_EQ(gridOf(region), model);
+
+    tw::Region copy = region;
+    EXPECT_EQ(gridOf(copy), model);
+    EXPECT_TRUE(copy == region);
+    tw::Region moved = std::move(copy);
+    EXPECT_EQ(gridOf(moved), model);
+    copy = moved;  // assignment into a moved-from region
+    EXPECT_EQ(gridOf(copy), model);
+    tw::Region small(tw::Rect{0, 0, 2, 2});
+    small = std::move(moved);
+    EXPECT_EQ(gridOf(small), model);
+  }
+  EXPECT_GT(most, tw::RectList::kInPlace);  // the run did leave the rectangles kept in place
 }
