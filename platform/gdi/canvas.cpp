@@ -1,5 +1,7 @@
 #include "gdi/canvas.h"
 
+#include <cstring>
+
 #include "gdi/rop.h"
 
 namespace tw::gdi {
@@ -10,16 +12,12 @@ uint32_t Canvas::pixel(COLORREF c) const {
 }
 
 namespace {
-// Sets n pixels from p on; written out four at a time, which the compiler
-// turns into wide stores.
+// Sets n pixels from p on, eight at a time where it can.
 void fillRun(uint32_t* p, size_t n, uint32_t v) {
+  typedef uint32_t Eight __attribute__((vector_size(32)));
+  const Eight eight = {v, v, v, v, v, v, v, v};
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    p[i] = v;
-    p[i + 1] = v;
-    p[i + 2] = v;
-    p[i + 3] = v;
-  }
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &eight, sizeof eight);
   for (; i < n; ++i) p[i] = v;
 }
 }  // namespace

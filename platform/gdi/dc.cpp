@@ -97,13 +97,12 @@ bool DeviceContext::open(Canvas& c) {
       return true;
     }
     case Kind::Window: {
-      Surface* s = target_ ? target_->surface() : nullptr;
+      Point origin;
+      Surface* s = target_ ? target_->resolve(origin, c.clip) : nullptr;
       if (!s) return false;
-      Point origin = target_->origin();
       c.surface = s;
       c.target = target_.get();
       c.offset = {origin.x + state_.viewport.x, origin.y + state_.viewport.y};
-      c.clip = target_->visible();
       c.clip.intersect(s->bounds());
       if (state_.clip) {
         Region own = *state_.clip;

@@ -24,6 +24,15 @@ class DrawTarget {
   virtual Region visible() = 0;
   // Drawing changed r (surface coordinates): it must be presented.
   virtual void changed(const Rect& r) = 0;
+  // surface(), and when there is one, origin() and visible() as well: what
+  // one drawing call needs, for a target that finds them faster together.
+  virtual Surface* resolve(Point& origin, Region& visible) {
+    Surface* s = surface();
+    if (!s) return nullptr;
+    origin = this->origin();
+    visible = this->visible();
+    return s;
+  }
 };
 
 }  // namespace tw

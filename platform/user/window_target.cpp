@@ -13,7 +13,28 @@ Surface* WindowTarget::surface() {
 
 Point WindowTarget::origin() {
   Window* w = findWindow(hwnd_);
-  if (!w) return {};
+  return w ? origin(w) : Point{};
+}
+
+Region WindowTarget::visible() {
+  Region r;
+  if (Window* w = findWindow(hwnd_)) visible(w, r);
+  return r;
+}
+
+// One look-up of the window for all three.
+Surface* WindowTarget::resolve(Point& origin, Region& visible) {
+  Window* w = findWindow(hwnd_);
+  if (!w) return nullptr;
+  Window* top = topLevelOf(w);
+  if (!top) return nullptr;
+  origin = this->origin(w);
+  visible.clear();
+  this->visible(w, visible);
+  return &top->surface;
+}
+
+Point WindowTarget::origin(Window* w) {
   Point p = surfaceOffset(w);
   if (area_ == Area::Client) {
     p.x += w->client.left;
@@ -22,9 +43,8 @@ Point WindowTarget::origin() {
   return p;
 }
 
-Region WindowTarget::visible() {
-  Window* w = findWindow(hwnd_);
-  if (!w || !reallyVisible(w)) return {};
+void WindowTarget::visible(Window* w, Region& r) {
+  if (!reallyVisible(w)) return;
   Point off = surfaceOffset(w);
   Rect clientInSurface = w->client.offset(off.x, off.y);
   Rect area = area_ == Area::Client ? clientInSurface
@@ -37,7 +57,7 @@ Region WindowTarget::visible() {
     area = area.intersect(p->client.offset(po.x, po.y));
     a = p;
   }
-  Region r(area);
+  r.add(area);
   if (area_ == Area::Client && (w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children)
       if (Window* cw = findWindow(c); cw && cw->visible) {
@@ -61,7 +81,6 @@ Region WindowTarget::visible() {
     p.offset(clientInSurface.left, clientInSurface.top);
     r.intersect(p);
   }
-  return r;
 }
 
 void WindowTarget::changed(const Rect& r) {

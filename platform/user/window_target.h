@@ -12,6 +12,8 @@
 
 namespace tw::user {
 
+class Window;
+
 class WindowTarget : public DrawTarget {
  public:
   enum class Area { Client, Window };
@@ -22,8 +24,12 @@ class WindowTarget : public DrawTarget {
   Point origin() override;
   Region visible() override;
   void changed(const Rect& r) override;
+  Surface* resolve(Point& origin, Region& visible) override;
 
  private:
+  Point origin(Window* w);
+  void visible(Window* w, Region& out);
+
   HWND hwnd_;
   Area area_;
   std::optional<Region> paint_;  // client coordinates
