@@ -80,3 +80,51 @@ clipboard() {
 
 # screenshot FILE: the whole screen as PNG (the cursor is not in it).
 screenshot() { import -window root "$1"; }
+
+# launch EXE CODEFILE [ARGS...]: starts the program in the background and
+# writes its exit code to CODEFILE when it ends (TW_LAUNCHED_PID is the
+# subshell that waits for it), so the end can be awaited with a time limit.
+launch() {
+  local exe=$1 codefile=$2
+  shift 2
+  rm -f "$codefile"
+  ( code=0; "$exe" "$@" || code=$?; echo "$code" >"$codefile" ) &
+  TW_LAUNCHED_PID=$!
+}
+
+# await_exit CODEFILE [SECONDS]: the exit code written by launch, or "none"
+# when the program is still running after the time limit.
+await_exit() {
+  local i
+  for i in $(seq 1 $(( ${2:-10} * 10 ))); do
+    [ -s "$1" ] && { cat "$1"; return 0; }
+    sleep 0.1
+  done
+  echo none
+}
+
+# window_client ID: the screen point of a top-level window's client origin,
+# as "X Y" (the panel's frame, caption and menu bar are our own drawing).
+window_client() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X + TW_CLIENT_X - 300)) $((Y + TW_CLIENT_Y - 300))"
+}
+
+# pointer_to X Y: moves the pointer and waits until it is there. xdotool's
+# --sync waits for a motion that never comes when the pointer is already at
+# the point, so a point repeated is skipped.
+pointer_to() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  [ "$X" = "$1" ] && [ "$Y" = "$2" ] && return 0
+  xdotool mousemove --sync "$1" "$2"
+}
+
+# press X Y [BUTTON]: a click at a screen point, where the pointer may
+# already be (a second press on the same button, say).
+press() {
+  pointer_to "$1" "$2"
+  xdotool click "${3:-1}"
+  sleep 0.2
+}
