@@ -51,7 +51,7 @@ namespace {
 // change copies it row by row, so each report and each row has a price of
 // its own beside the pixels.
 long long reportCost(const Rect& r) {
-  constexpr long long kReport = 2400, kRow = 200;
+  constexpr long long kReport = 2400, kRow = 80;
   return kReport + static_cast<long long>(r.height()) * (kRow + r.width());
 }
 }  // namespace

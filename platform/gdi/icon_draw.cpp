@@ -81,7 +81,12 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     colsOnHeap.resize(static_cast<size_t>(w));
     cols = colsOnHeap.data();
   }
-  for (int i = 0; i < w; ++i) cols[i] = static_cast<int>(static_cast<long long>(i) * img.width / w);
+  // floor(i * width / w), stepped: a division per column costs more than
+  // drawing the pixel.
+  for (int i = 0, q = 0, rem = 0; i < w; ++i) {
+    cols[i] = q;
+    for (rem += img.width; rem >= w; rem -= w) ++q;
+  }
   const bool hasMask = img.andMask.size() == static_cast<size_t>(img.width) * img.height;
   const bool hasColor = img.xorColor.size() == static_cast<size_t>(img.width) * img.height;
   // The usual case (both parts, over the destination, in colour) has a
@@ -90,8 +95,14 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
 
   const Rect target = c.toSurface(Rect::fromSize(xLeft, yTop, w, h));
   c.eachClipped(target, [&](const Rect& part) {
-    for (int py = part.top; py < part.bottom; ++py) {
-      const int sy = static_cast<int>(static_cast<long long>(py - target.top) * img.height / h);
+    // The source row floor((py - top) * height / h), one division per part
+    // and then stepped.
+    const long long first = static_cast<long long>(part.top - target.top) * img.height;
+    int sy = static_cast<int>(first / h), syRem = static_cast<int>(first % h);
+    auto nextRow = [&] {
+      for (syRem += img.height; syRem >= h; syRem -= h) ++sy;
+    };
+    for (int py = part.top; py < part.bottom; ++py, nextRow()) {
       const size_t base = static_cast<size_t>(sy) * img.width;
       uint32_t* row = c.surface->row(py);
       if (plain) {
@@ -99,7 +110,10 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
         const uint32_t* color = img.xorColor.data() + base;
         for (int px = part.left; px < part.right; ++px) {
           const int sx = cols[px - target.left];
-          row[px] = (mask[sx] ? row[px] : 0) ^ (color[sx] & 0xFFFFFF);
+          // Without a branch: masks follow the picture, not a pattern a
+          // predictor could learn.
+          const uint32_t keep = 0u - static_cast<uint32_t>(mask[sx] != 0);
+          row[px] = (row[px] & keep) ^ (color[sx] & 0xFFFFFF);
         }
         continue;
       }
