@@ -11,6 +11,7 @@ pixels, so a magnifier shifted or scaled by one pixel cannot match.
   panel.py magnifier SHOT ORIGIN SX SY ZOOM AREA
   panel.py region SHOT ORIGIN X Y W H OUT  a client rectangle cut out
   panel.py same A.png B.png                "same" or "different"
+  panel.py fill SHOT ORIGIN                the area drag's fill in the magnifier
   panel.py area IMAGE SX SY SIZE           the capture area image at x1
   panel.py window SHOT ORIGIN              the panel is shown at ORIGIN
 
@@ -27,7 +28,13 @@ RED = (255, 0, 0)
 MAG_X, MAG_Y, MAG_SIDE, MAG_EDGE = 105, 3, 60, 2
 
 
+# The screen's size, for the black that every pixel off it reads as.
+SCREEN = (1024, 768)
+
+
 def picture_pixel(x, y):
+    if not (0 <= x < SCREEN[0] and 0 <= y < SCREEN[1]):
+        return (0, 0, 0)
     if x % 16 == 5 and y % 16 == 7:
         return (255, 255, 255)
     return (x & 255, y & 255, 0x80)
@@ -117,6 +124,17 @@ def cmd_area(path, sx, sy, size):
                 fail("capture area pixel (%d,%d): want %s, got %s" % (x, y, want, rgb(image, x, y)))
 
 
+def cmd_fill(shot, org):
+    """The area drag fills the magnifier with one colour until its release."""
+    image = Image.open(shot).convert("RGB")
+    ox, oy = origin(org)
+    want = (200, 126, 200)
+    for cy in range(MAG_Y + MAG_EDGE, MAG_Y + MAG_SIDE - MAG_EDGE):
+        for cx in range(MAG_X + MAG_EDGE, MAG_X + MAG_SIDE - MAG_EDGE):
+            if rgb(image, ox + cx, oy + cy) != want:
+                fail("fill pixel (%d,%d): want %s, got %s" % (cx, cy, want, rgb(image, ox + cx, oy + cy)))
+
+
 def cmd_window(shot, org):
     """The panel's channel marks at their places: the panel is on top there."""
     image = Image.open(shot).convert("RGB")
@@ -130,7 +148,7 @@ def cmd_window(shot, org):
 
 COMMANDS = {
     "picture": cmd_picture, "colour": cmd_colour, "magnifier": cmd_magnifier,
-    "region": cmd_region, "same": cmd_same, "area": cmd_area, "window": cmd_window,
+    "region": cmd_region, "same": cmd_same, "area": cmd_area, "fill": cmd_fill, "window": cmd_window,
 }
 
 if __name__ == "__main__":
