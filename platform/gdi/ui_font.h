@@ -44,6 +44,8 @@ class BitmapFont {
     if (y < 0 || y >= metrics_.height) return 0;
     return g.rows[static_cast<size_t>(y)];
   }
+  // All metrics().height rows of c's cell, as rowBits gives them.
+  const uint32_t* rows(unsigned char c) const { return glyph(c).rows.data(); }
 
  private:
   struct Glyph {

@@ -159,3 +159,42 @@ TEST(ExtTextOutA, OpaqueFillsTheRectangleAndClippedKeepsInkInside) {
       if (ink.pixel(x, y) == 0) expected.setPixel(x, y, 0);
   EXPECT_TRUE(sameImage(c.pixels(), expected, "exttextout"));
 }
+
+// Ink through a clip in parts and ETO_CLIPPED, with advances that step
+// back over the previous glyph, jump ahead, and start off the surface.
+TEST(ExtTextOutA, InkFollowsTheAdvancesThroughAClipInParts) {
+  struct Case { const char* name; int x, y; const char* s; std::vector<INT> dx; bool limit; };
+  const Case cases[] = {
+      {"own advances", 2, 1, "MW@#g", {}, false},
+      {"overlapping and jumping", 4, 2, "AbWm", {3, -2, 12, 5}, false},
+      {"off the left and top", -3, -4, "Wide", {}, false},
+      {"inside a rectangle", 1, 1, "MWMWMW", {}, true},
+  };
+  const tw::BitmapFont& f = tw::uiFont();
+  const RECT limit{5, 3, 30, 11};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int n = static_cast<int>(std::strlen(k.s));
+    MemoryCanvas c(40, 16, kPaper);
+    // Two parts: a band across the middle and a column are clipped away.
+    ExcludeClipRect(c.dc(), 0, 6, 40, 8);
+    ExcludeClipRect(c.dc(), 14, 0, 16, 16);
+    SetBkMode(c.dc(), TRANSPARENT);
+    SetTextColor(c.dc(), RGB(0, 0, 0));
+    ASSERT_TRUE(ExtTextOutA(c.dc(), k.x, k.y, k.limit ? ETO_CLIPPED : 0, k.limit ? &limit : nullptr,
+                            k.s, static_cast<UINT>(n), k.dx.empty() ? nullptr : k.dx.data()));
+    tw::Surface want(40, 16, kPaper);
+    for (int i = 0, at = k.x; i < n; ++i) {
+      const auto ch = static_cast<unsigned char>(k.s[i]);
+      for (int py = 0; py < 16; ++py)
+        for (int px = 0; px < 40; ++px) {
+          const bool clipped = (py >= 6 && py < 8) || (px >= 14 && px < 16) ||
+                               (k.limit && !(px >= limit.left && px < limit.right &&
+                                             py >= limit.top && py < limit.bottom));
+          if (!clipped && f.pixel(ch, px - at, py - k.y)) want.setPixel(px, py, 0);
+        }
+      at += k.dx.empty() ? f.advance(ch) : k.dx[i];
+    }
+    EXPECT_TRUE(sameImage(c.pixels(), want, std::string("exttext_") + k.name));
+  }
+}
