@@ -89,11 +89,14 @@ pick() { # pick SX SY: the pipette from pickButton to a screen point
 # hover: the pointer on the coordinate strip, which no press acts on; with
 # no window manager the keyboard goes to the window under the pointer.
 hover() { local x y; read -r x y < <(at 95 100); pointer_to "$x" "$y"; }
+# focus_panel: a click there makes the panel the active window, which the
+# keyboard follows from then on wherever the pointer goes.
+focus_panel() { press_at 95 100; }
 copied_hex() { press_at 78 74; clipboard; }
 
-# quit: Ctrl+X over the panel; the exit code must be 0.
+# quit: Ctrl+X to the panel; the exit code must be 0.
 quit() {
-  hover
+  focus_panel
   xdotool key ctrl+x
   check "Ctrl+X: exit code" 0 "$(await_exit "$out/exit-code")"
   TW_APP_PID=
