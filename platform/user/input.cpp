@@ -193,6 +193,10 @@ void pointerEvent(const display::Event& e) {
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) activate(top, true);
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
       if (!findWindow(target)) return;
+    } else if (press && top == c.active && !tw->active && tw->backendId && screen()) {
+      // Another program took the desktop's keyboard meanwhile (our caption
+      // shows it): a click takes it back, as it would on Windows.
+      screen()->focusWindow(tw->backendId);
     }
   }
 
