@@ -1,5 +1,6 @@
 #include "gdi/canvas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gdi/rop.h"
@@ -27,15 +28,34 @@ void Canvas::patternFill(const Rect& r, uint8_t code, uint32_t pattern) {
     const size_t stride = static_cast<size_t>(surface->width());
     const size_t n = static_cast<size_t>(part.width());
     uint32_t* row = surface->row(part.top) + part.left;
+    // The rows that differ, so a fill over what is there already reports
+    // nothing.
+    int first = part.bottom, last = part.top - 1;
+    auto differs = [&](int y) {
+      first = std::min(first, y);
+      last = y;
+    };
     if (code == 0xF0 && n == 1) {
       // A column, as the sides of rings and frames are.
-      for (int y = part.top; y < part.bottom; ++y, row += stride) *row = pattern;
+      for (int y = part.top; y < part.bottom; ++y, row += stride)
+        if (*row != pattern) {
+          *row = pattern;
+          differs(y);
+        }
     } else if (code == 0xF0) {
-      for (int y = part.top; y < part.bottom; ++y, row += stride) fillRun(row, n, pattern);
+      for (int y = part.top; y < part.bottom; ++y, row += stride) {
+        size_t x = 0;
+        while (x < n && row[x] == pattern) ++x;
+        if (x == n) continue;
+        fillRun(row + x, n - x, pattern);
+        differs(y);
+      }
     } else {
       for (int y = part.top; y < part.bottom; ++y, row += stride)
         for (size_t x = 0; x < n; ++x) row[x] = rop3(code, pattern, 0, row[x]);
+      return part;
     }
+    return Rect{part.left, first, part.right, last + 1};
   });
 }
 

@@ -5,6 +5,8 @@
 // reported to the window manager's target.
 #pragma once
 
+#include <type_traits>
+
 #include "gdi/draw_target.h"
 #include "gdi/objects.h"
 #include "gdi/region.h"
@@ -41,12 +43,19 @@ class Canvas {
   uint32_t pixel(COLORREF c) const;
 
   // Calls fn for each part of r (surface pixels) that the clip lets through.
+  // An fn that returns a Rect says which of the part it really changed
+  // (empty: none of it), so pixels drawn again as they were are not
+  // presented again.
   template <class Fn>
   void eachClipped(const Rect& r, Fn&& fn) {
     if (!surface || r.empty()) return;
     for (const Rect& c : clip.rects()) {
       Rect part = c.intersect(r);
-      if (!part.empty()) {
+      if (part.empty()) continue;
+      if constexpr (std::is_same_v<decltype(fn(part)), Rect>) {
+        const Rect changed = fn(part);
+        if (!changed.empty()) touched(changed);
+      } else {
         fn(part);
         touched(part);
       }

@@ -3,6 +3,7 @@
 // destination first (1 keeps it, 0 clears it to black), then the XOR image
 // is combined with what is left. A size other than the icon's own repeats
 // or drops pixels, with no smoothing.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -97,26 +98,38 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   c.eachClipped(target, [&](const Rect& part) {
     // The source row floor((py - top) * height / h), one division per part
     // and then stepped.
-    const long long first = static_cast<long long>(part.top - target.top) * img.height;
-    int sy = static_cast<int>(first / h), syRem = static_cast<int>(first % h);
+    const long long start = static_cast<long long>(part.top - target.top) * img.height;
+    int sy = static_cast<int>(start / h), syRem = static_cast<int>(start % h);
     auto nextRow = [&] {
       for (syRem += img.height; syRem >= h; syRem -= h) ++sy;
     };
+    // The rows that differ, so an icon drawn again over itself reports
+    // nothing (the other combinations report the whole part).
+    int first = part.bottom, last = part.top - 1;
     for (int py = part.top; py < part.bottom; ++py, nextRow()) {
       const size_t base = static_cast<size_t>(sy) * img.width;
       uint32_t* row = c.surface->row(py);
       if (plain) {
         const uint8_t* mask = img.andMask.data() + base;
         const uint32_t* color = img.xorColor.data() + base;
+        uint32_t diff = 0;
         for (int px = part.left; px < part.right; ++px) {
           const int sx = cols[px - target.left];
           // Without a branch: masks follow the picture, not a pattern a
           // predictor could learn.
           const uint32_t keep = 0u - static_cast<uint32_t>(mask[sx] != 0);
-          row[px] = (row[px] & keep) ^ (color[sx] & 0xFFFFFF);
+          const uint32_t d = (row[px] & keep) ^ (color[sx] & 0xFFFFFF);
+          diff |= d ^ row[px];
+          row[px] = d;
+        }
+        if (diff) {
+          first = std::min(first, py);
+          last = py;
         }
         continue;
       }
+      first = part.top;
+      last = part.bottom - 1;
       for (int px = part.left; px < part.right; ++px) {
         const size_t i = base + cols[px - target.left];
         const uint8_t m = hasMask ? img.andMask[i] : 0;
@@ -129,6 +142,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
         row[px] = d;
       }
     }
+    return Rect{part.left, first, part.right, last + 1};
   });
   return TRUE;
 }

@@ -1,5 +1,5 @@
 // What a window DC reports as changed: every pixel a drawing call alters
-// must be inside a reported rectangle, or it never reaches the screen.
+// must be inside a rectangle it reports, or the screen never shows it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,22 +12,21 @@ using namespace gdi_test;
 
 namespace {
 
-// Keeps each reported rectangle rather than their bounds.
-class RecordingTarget : public TestTarget {
+// Shows each reported rectangle on a screen of its own, as presenting a
+// window does; when drawing is done the screen must match the surface.
+class PresentingTarget : public TestTarget {
  public:
-  RecordingTarget() : TestTarget(200, 120, 0x808080) {
+  PresentingTarget() : TestTarget(200, 120, 0x808080), screen(pixels) {
     // A window with a child cut out of it, as WS_CLIPCHILDREN leaves it.
     visibleRegion.subtract(tw::Rect{60, 40, 90, 60});
   }
-  void changed(const tw::Rect& r) override { reports.push_back(r); }
-  std::vector<tw::Rect> reports;
+  void changed(const tw::Rect& r) override {
+    const tw::Rect part = r.intersect(pixels.bounds());
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x) screen.setPixel(x, y, pixels.pixel(x, y));
+  }
+  tw::Surface screen;
 };
-
-bool reported(const std::vector<tw::Rect>& reports, int x, int y) {
-  for (const tw::Rect& r : reports)
-    if (r.contains(x, y)) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -57,6 +56,20 @@ TEST(ChangeReports, CoverEveryPixelACallChanges) {
       {"an edge across the child", [](HDC dc) { RECT r{50, 30, 110, 90}; DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE); }},
       {"a frame", [&](HDC dc) { fill(dc, 10, 10, 150, 100, true); }},
       {"a fill across the child", [&](HDC dc) { fill(dc, 55, 35, 95, 65, false); }},
+      // Later calls partly over what earlier ones drew the same way: only
+      // the new pixels are new, and they must still be reported.
+      {"fills partly over themselves", [&](HDC dc) {
+         fill(dc, 10, 10, 40, 30, false);
+         fill(dc, 20, 10, 50, 35, false);
+         fill(dc, 10, 10, 60, 70, true);
+         fill(dc, 9, 9, 61, 71, true);
+       }},
+      // Its inverting pixels go back to what they were the second time.
+      {"an icon over itself, then moved", [&](HDC dc) {
+         DrawIconEx(dc, 100, 60, icon, 18, 18, 0, nullptr, DI_NORMAL);
+         DrawIconEx(dc, 100, 60, icon, 18, 18, 0, nullptr, DI_NORMAL);
+         DrawIconEx(dc, 101, 62, icon, 18, 18, 0, nullptr, DI_NORMAL);
+       }},
       {"a frame round a whole rectangle", [&](HDC dc) {
          HRGN rgn = CreateRectRgn(20, 20, 24, 90);
          HBRUSH br = CreateSolidBrush(RGB(0, 0, 255));
@@ -80,7 +93,7 @@ TEST(ChangeReports, CoverEveryPixelACallChanges) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    auto target = std::make_shared<RecordingTarget>();
+    auto target = std::make_shared<PresentingTarget>();
     HDC dc = tw::gdi::createTargetDC(target);
     ASSERT_NE(dc, nullptr);
     const tw::Surface before = target->pixels;
@@ -88,12 +101,13 @@ TEST(ChangeReports, CoverEveryPixelACallChanges) {
     int changed = 0;
     for (int y = 0; y < before.height(); ++y)
       for (int x = 0; x < before.width(); ++x) {
-        if (before.pixel(x, y) == target->pixels.pixel(x, y)) continue;
-        ++changed;
-        EXPECT_TRUE(target->visibleRegion.contains(x, y)) << "drawn outside at " << x << "," << y;
-        EXPECT_TRUE(reported(target->reports, x, y)) << "not reported at " << x << "," << y;
+        if (before.pixel(x, y) != target->pixels.pixel(x, y)) {
+          ++changed;
+          EXPECT_TRUE(target->visibleRegion.contains(x, y)) << "drawn outside at " << x << "," << y;
+        }
       }
     EXPECT_GT(changed, 0);
+    EXPECT_TRUE(sameImage(target->screen, target->pixels, "reports"));
     tw::gdi::destroyDC(dc);
   }
   DestroyIcon(icon);
