@@ -140,7 +140,7 @@ def cmd_window(shot, org):
     image = Image.open(shot).convert("RGB")
     ox, oy = origin(org)
     for cx, cy, want in ((6, 8, (255, 0, 0)), (6, 28, (0, 255, 0)), (6, 48, (0, 0, 255)),
-                         (8, 14, (192, 192, 192))):
+                         (7, 14, (192, 192, 192)), (9, 14, (255, 0, 0))):
         got = rgb(image, ox + cx, oy + cy)
         if got != want:
             fail("panel pixel (%d,%d) at origin %s: want %s, got %s" % (cx, cy, org, want, got))
