@@ -13,13 +13,26 @@ uint32_t Canvas::pixel(COLORREF c) const {
 }
 
 namespace {
-// Sets n pixels from p on, eight at a time where it can.
-void fillRun(uint32_t* p, size_t n, uint32_t v) {
+// Sets n pixels from p on, eight at a time where it can, and tells whether
+// any of them was different before (nonzero if so).
+uint32_t fillRun(uint32_t* p, size_t n, uint32_t v) {
   typedef uint32_t Eight __attribute__((vector_size(32)));
   const Eight eight = {v, v, v, v, v, v, v, v};
+  Eight differ = {};
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &eight, sizeof eight);
-  for (; i < n; ++i) p[i] = v;
+  for (; i + 8 <= n; i += 8) {
+    Eight old;
+    std::memcpy(&old, p + i, sizeof old);
+    differ |= old ^ eight;
+    std::memcpy(p + i, &eight, sizeof eight);
+  }
+  uint32_t d = 0;
+  for (int k = 0; k < 8; ++k) d |= differ[k];
+  for (; i < n; ++i) {
+    d |= p[i] ^ v;
+    p[i] = v;
+  }
+  return d;
 }
 }  // namespace
 
@@ -43,13 +56,8 @@ void Canvas::patternFill(const Rect& r, uint8_t code, uint32_t pattern) {
           differs(y);
         }
     } else if (code == 0xF0) {
-      for (int y = part.top; y < part.bottom; ++y, row += stride) {
-        size_t x = 0;
-        while (x < n && row[x] == pattern) ++x;
-        if (x == n) continue;
-        fillRun(row + x, n - x, pattern);
-        differs(y);
-      }
+      for (int y = part.top; y < part.bottom; ++y, row += stride)
+        if (fillRun(row, n, pattern)) differs(y);
     } else {
       for (int y = part.top; y < part.bottom; ++y, row += stride)
         for (size_t x = 0; x < n; ++x) row[x] = rop3(code, pattern, 0, row[x]);
