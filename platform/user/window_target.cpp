@@ -76,7 +76,10 @@ void WindowTarget::visible(Window* w, Region& r) {
       }
     }
   }
-  if (paint_) {
+  if (paint_ && paint_->simple()) {
+    // The usual update region, one rectangle: no copy to move.
+    r.intersect(paint_->bounds().offset(clientInSurface.left, clientInSurface.top));
+  } else if (paint_) {
     Region p = *paint_;
     p.offset(clientInSurface.left, clientInSurface.top);
     r.intersect(p);
