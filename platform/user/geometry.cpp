@@ -45,15 +45,7 @@ void raiseTopLevel(Window* w) {
   if (!w || w->isChild()) return;
   auto& order = ctx().topLevels;
   order.erase(std::remove(order.begin(), order.end(), w->hwnd), order.end());
-  auto pos = order.begin();
-  if (!inTopmostLayer(w)) {
-    while (pos != order.end()) {
-      Window* o = findWindow(*pos);
-      if (!o || !inTopmostLayer(o)) break;
-      ++pos;
-    }
-  }
-  order.insert(pos, w->hwnd);
+  linkTopLevel(w);
   if (w->backendId && screen()) screen()->raiseWindow(w->backendId);
   // Owned windows stay above their owner.
   std::vector<HWND> owned;

@@ -21,6 +21,9 @@ Point clientOriginOnScreen(Window* w);
 Rect screenRect(Window* w);
 // Shown, and every ancestor shown: the window can be seen.
 bool reallyVisible(Window* w);
+// Puts a top-level window on top of its layer of the z-order: topmost ones
+// above the rest.
+void linkTopLevel(Window* w);
 // Places w in the tree's z-order and the backend's stacking.
 void raiseTopLevel(Window* w);
 // The window's frame and client area after a change of style, size or menu.

@@ -18,20 +18,6 @@ display::WindowRole roleFor(const Window& w) {
   return display::WindowRole::Normal;
 }
 
-void linkTopLevel(Window* w) {
-  auto& order = ctx().topLevels;
-  // New windows go to the top of their layer: topmost ones above the rest.
-  auto pos = order.begin();
-  if (!inTopmostLayer(w)) {
-    while (pos != order.end()) {
-      Window* o = findWindow(*pos);
-      if (!o || !inTopmostLayer(o)) break;
-      ++pos;
-    }
-  }
-  order.insert(pos, w->hwnd);
-}
-
 void unlink(Window* w) {
   if (Window* p = findWindow(w->parent)) {
     auto& c = p->children;
@@ -68,6 +54,20 @@ void destroyTree(HWND hwnd) {
 }
 
 }  // namespace
+
+void linkTopLevel(Window* w) {
+  auto& order = ctx().topLevels;
+  // New windows go to the top of their layer: topmost ones above the rest.
+  auto pos = order.begin();
+  if (!inTopmostLayer(w)) {
+    while (pos != order.end()) {
+      Window* o = findWindow(*pos);
+      if (!o || !inTopmostLayer(o)) break;
+      ++pos;
+    }
+  }
+  order.insert(pos, w->hwnd);
+}
 
 bool inTopmostLayer(Window* w) {
   // An owned window stays above its owner, so a dialog of a topmost window
