@@ -90,6 +90,7 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool 
 }
 
 ImageBuffer::~ImageBuffer() {
+  if (side_) XDestroyImage(side_);
   if (!image_) return;
   if (shared_) {
     XShmDetach(conn_.display(), &shm_);
@@ -107,30 +108,86 @@ void ImageBuffer::waitUntilServerDone() {
   serverReading_ = false;
 }
 
-void ImageBuffer::write(const Surface& src, const Rect& r) {
-  const Rect c = r.intersect(src.bounds()).intersect(Rect{0, 0, image_->width, image_->height});
-  if (c.empty()) return;
-  waitUntilServerDone();
-  const bool direct = rowsAreRgb(conn_, image_);
+namespace {
+
+// The largest part sent from the ordinary copy rather than waited for:
+// a core put of 64K pixels still costs less than a round trip.
+constexpr long kLargestCorePut = 64 * 1024;
+
+void copyRows(const Connection& conn, const Surface& src, XImage* image, const Rect& c) {
+  const bool direct = rowsAreRgb(conn, image);
   for (int y = c.top; y < c.bottom; ++y) {
     const uint32_t* in = src.row(y);
     if (direct) {
-      auto* out = reinterpret_cast<uint32_t*>(image_->data + static_cast<size_t>(y) * image_->bytes_per_line);
+      auto* out = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
       std::memcpy(out + c.left, in + c.left, static_cast<size_t>(c.width()) * 4);
     } else {
-      for (int x = c.left; x < c.right; ++x) XPutPixel(image_, x, y, conn_.format().encode(in[x]));
+      for (int x = c.left; x < c.right; ++x) XPutPixel(image, x, y, conn.format().encode(in[x]));
     }
   }
 }
 
+}  // namespace
+
+void ImageBuffer::catchUp() {
+  waitUntilServerDone();
+  if (behind_.empty() || !side_) return;
+  for (int y = behind_.top; y < behind_.bottom; ++y)
+    std::memcpy(image_->data + static_cast<size_t>(y) * image_->bytes_per_line + static_cast<size_t>(behind_.left) * 4,
+                side_->data + static_cast<size_t>(y) * side_->bytes_per_line + static_cast<size_t>(behind_.left) * 4,
+                static_cast<size_t>(behind_.width()) * 4);
+  behind_ = {};
+}
+
+void ImageBuffer::write(const Surface& src, const Rect& r) {
+  const Rect c = r.intersect(src.bounds()).intersect(Rect{0, 0, image_->width, image_->height});
+  lastOnSide_ = {};
+  if (c.empty()) return;
+  if (shared_ && !side_ && rowsAreRgb(conn_, image_)) {
+    // Same layout as the segment, so catching up is a copy of rows.
+    side_ = XCreateImage(conn_.display(), conn_.visual(), conn_.depth(), ZPixmap, 0, nullptr,
+                         static_cast<unsigned>(image_->width), static_cast<unsigned>(image_->height), 32,
+                         image_->bytes_per_line);
+    if (side_) {
+      side_->data = static_cast<char*>(std::malloc(static_cast<size_t>(side_->bytes_per_line) * side_->height));
+      if (side_->data) {
+        std::memcpy(side_->data, image_->data, static_cast<size_t>(side_->bytes_per_line) * side_->height);
+      } else {
+        XDestroyImage(side_);
+        side_ = nullptr;
+      }
+    }
+  }
+  if (side_) {
+    copyRows(conn_, src, side_, c);
+    if (serverReading_ && static_cast<long>(c.width()) * c.height() <= kLargestCorePut) {
+      behind_ = behind_.empty() ? c : behind_.unite(c);
+      lastOnSide_ = c;
+      return;
+    }
+    catchUp();
+  } else {
+    waitUntilServerDone();
+  }
+  copyRows(conn_, src, image_, c);
+}
+
 void ImageBuffer::read(const Rect& r, uint32_t* dst, int dstStride) {
+  catchUp();
   decodeImage(conn_, image_, r, dst, dstStride);
 }
 
 void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
   const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
+  const Rect onSide = lastOnSide_;
+  lastOnSide_ = {};
   if (c.empty()) return;
+  if (side_ && !onSide.empty() && c.intersect(onSide) == c) {
+    XPutImage(conn_.display(), d, gc, side_, c.left, c.top, c.left, c.top, c.width(), c.height());
+    return;
+  }
   if (shared_) {
+    catchUp();
     XShmPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
     serverReading_ = true;
   } else {
@@ -140,7 +197,7 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
 
 bool ImageBuffer::fetch(Drawable d, int x, int y) {
   if (!shared_) return false;
-  waitUntilServerDone();
+  catchUp();
   ErrorTrap trap(conn_.display(), false);
   Bool ok = XShmGetImage(conn_.display(), d, image_, x, y, AllPlanes);
   return ok && trap.check() == Success;

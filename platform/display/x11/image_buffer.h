@@ -37,6 +37,8 @@ class ImageBuffer {
  private:
   ImageBuffer(Connection& c) : conn_(c) {}
   void waitUntilServerDone();
+  // Brings the shared image up to date with side_ (the server done first).
+  void catchUp();
 
   Connection& conn_;
   XImage* image_ = nullptr;
@@ -44,6 +46,15 @@ class ImageBuffer {
   bool shared_ = false;
   // A shared put the server may not have read yet: the next write waits.
   bool serverReading_ = false;
+  // Painting presents every drawing call at once, a few hundred pixels
+  // each; waiting for the server before each of them would cost a round
+  // trip per call. So a shared image written to also keeps an ordinary
+  // copy, always complete: while the server may be reading the segment,
+  // small parts go out from the copy with a core put (which the request
+  // carries, no wait), and behind_ bounds what the segment still lacks.
+  XImage* side_ = nullptr;
+  Rect behind_{};
+  Rect lastOnSide_{};  // written to the copy only, for the put that follows
 };
 
 // Decodes rows of any XImage of the connection's visual.

@@ -227,7 +227,9 @@ void X11Window::present(const Surface& surface, const Rect& dirty) {
   if (r.empty()) return;
   image_->write(surface, r);
   image_->put(xid_, gc_, r);
-  XFlush(conn_.display());
+  // No flush of our own: a paint presents each drawing call, and a flush
+  // for each would wake the server as often. The event wait flushes before
+  // it peeks or blocks, and a screen read is a round trip that sends them.
 }
 
 void X11Window::expose(const Rect& r) {
