@@ -1,0 +1,351 @@
+// The real program on Xvfb as a user sees it, at 1024x768 and 7680x4320.
+// The tintwell executable runs as a child process on the server; this
+// process plays the user through XTEST and reads the screen, so every
+// figure runs from an input (or the exec) to the moment the complete new
+// panel is on the screen:
+//   repaint   an arrow key pressed: the program's key event, shiftSample,
+//             one full paintPanel with its screen capture into the
+//             magnifier, the value fields repainted, the presentation;
+//   pick      the pipette released on the desktop: aimAt, the repaint as
+//             above, the presentation;
+//   startup   fork and exec to the first complete frame of the panel, with
+//             the peak memory of the process (ru_maxrss) when it has ended.
+// "On the screen" means a read of the root window at the panel's place
+// (MIT-SHM, one round trip) equals, pixel for pixel, the frame the program
+// shows once it has settled in that state; the polling adds at most one
+// read (tens of microseconds) to each figure.
+//   build/bench/desktop/bench_desktop
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/resource.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "xvfb.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Frame = std::vector<uint32_t>;
+
+// The panel opens at (300,300), 196 by 150; its client area starts at
+// (303,341).
+constexpr int kPanelX = 300, kPanelY = 300, kPanelW = 196, kPanelH = 150;
+constexpr int kClientX = 303, kClientY = 341;
+// Two points of the test picture, far from the panel.
+constexpr int kPointA[2] = {700, 200};
+constexpr int kPointB[2] = {820, 610};
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// One private X server with a picture on its root and the user's hands on
+// it: a connection of ours for XTEST input and screen reads.
+class Desktop {
+ public:
+  explicit Desktop(const std::string& size) : size_(size), server_(size + "x24") {
+    if (!server_.ok()) return;
+    display_ = XOpenDisplay(server_.name().c_str());
+    if (!display_) return;
+    int ev, err, major, minor;
+    if (!XTestQueryExtension(display_, &ev, &err, &major, &minor)) return;
+    root_ = DefaultRootWindow(display_);
+    showPicture();
+    shm_ = XShmQueryExtension(display_);
+    if (shm_) {
+      image_ = XShmCreateImage(display_, DefaultVisual(display_, 0), DefaultDepth(display_, 0), ZPixmap,
+                               nullptr, &segment_, kPanelW, kPanelH);
+      segment_.shmid = shmget(IPC_PRIVATE, image_->bytes_per_line * image_->height, IPC_CREAT | 0600);
+      segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+      segment_.readOnly = False;
+      XShmAttach(display_, &segment_);
+      XSync(display_, False);
+      shmctl(segment_.shmid, IPC_RMID, nullptr);
+    }
+    ok_ = true;
+  }
+
+  ~Desktop() {
+    stopProgram();
+    if (image_) {
+      XShmDetach(display_, &segment_);
+      XDestroyImage(image_);
+      shmdt(segment_.shmaddr);
+    }
+    if (display_) XCloseDisplay(display_);
+  }
+
+  bool ok() const { return ok_; }
+  const std::string& size() const { return size_; }
+
+  // The panel's place on the screen as it is now.
+  Frame grab() {
+    Frame f(static_cast<size_t>(kPanelW) * kPanelH);
+    XImage* img = image_;
+    if (shm_) {
+      XShmGetImage(display_, root_, image_, kPanelX, kPanelY, AllPlanes);
+    } else {
+      img = XGetImage(display_, root_, kPanelX, kPanelY, kPanelW, kPanelH, AllPlanes, ZPixmap);
+      if (!img) return f;
+    }
+    // Xvfb's 24-bit TrueColor keeps 32-bit pixels: rows copied as they are,
+    // so a read costs the round trip and little else.
+    if (img->bits_per_pixel == 32) {
+      for (int y = 0; y < kPanelH; ++y)
+        std::memcpy(&f[y * kPanelW], img->data + y * img->bytes_per_line, kPanelW * 4);
+      for (uint32_t& p : f) p &= 0xFFFFFF;
+    } else {
+      for (int y = 0; y < kPanelH; ++y)
+        for (int x = 0; x < kPanelW; ++x) f[y * kPanelW + x] = XGetPixel(img, x, y) & 0xFFFFFF;
+    }
+    if (!shm_) XDestroyImage(img);
+    return f;
+  }
+
+  // Polls until the screen shows the frame; false after the time limit.
+  bool waitFor(const Frame& want, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end)
+      if (grab() == want) return true;
+    return false;
+  }
+
+  // The frame the screen settles on: the same twice, a little apart.
+  Frame settled() {
+    Frame last = grab();
+    for (int i = 0; i < 100; ++i) {
+      pause(100);
+      Frame now = grab();
+      if (now == last) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+
+  void moveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, 0);
+    XSync(display_, False);
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(display_, 1, down, 0);
+    XSync(display_, False);
+  }
+  void key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down, 0);
+    XSync(display_, False);
+  }
+  void tap(KeySym sym) {
+    key(sym, true);
+    key(sym, false);
+  }
+
+  // The pipette from pickButton (client (179,15)) to a screen point; the
+  // release is left to the caller.
+  void pipetteTo(int x, int y) {
+    moveTo(kClientX + 179, kClientY + 15);
+    button(true);
+    moveTo((x + kClientX) / 2, (y + kClientY) / 2);
+    moveTo(x, y);
+  }
+
+  // The program started; pid_ until it ends.
+  bool startProgram() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", server_.name().c_str(), 1);
+      execl(TINTWELL_EXE, TINTWELL_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid_ > 0;
+  }
+
+  // Ctrl+X to the panel (it has the keyboard since it started), then its
+  // end awaited; the peak resident size in KiB, or -1.
+  long stopProgram() {
+    if (pid_ <= 0) return -1;
+    moveTo(kClientX + 95, kClientY + 100);  // the coordinate strip
+    key(XK_Control_L, true);
+    tap(XK_x);
+    key(XK_Control_L, false);
+    rusage usage{};
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+      if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+        pid_ = -1;
+        return usage.ru_maxrss;
+      }
+      pause(10);
+    }
+    kill(pid_, SIGKILL);
+    wait4(pid_, &status, 0, &usage);
+    pid_ = -1;
+    return -1;
+  }
+
+  // VmHWM of the running program in KiB, or -1.
+  long peakResident() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
+
+  bool running() const { return pid_ > 0; }
+
+  // The program running and settled, for the benchmarks that act on it.
+  bool ensureProgram() {
+    if (running()) return true;
+    if (!startProgram()) return false;
+    pause(300);
+    settled();
+    return true;
+  }
+
+ private:
+  // A 256-pixel tile in which every pixel has its own colour, repeated over
+  // the whole root: the magnifier and the picked colour change with every
+  // pixel the sample point moves.
+  void showPicture() {
+    const int side = 256;
+    Pixmap tile = XCreatePixmap(display_, root_, side, side, DefaultDepth(display_, 0));
+    XImage* img = XCreateImage(display_, DefaultVisual(display_, 0), DefaultDepth(display_, 0), ZPixmap, 0,
+                               nullptr, side, side, 32, 0);
+    img->data = static_cast<char*>(std::malloc(img->bytes_per_line * side));
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) XPutPixel(img, x, y, (x << 16) | (y << 8) | 0x80);
+    GC gc = XCreateGC(display_, tile, 0, nullptr);
+    XPutImage(display_, tile, gc, img, 0, 0, 0, 0, side, side);
+    XFreeGC(display_, gc);
+    XDestroyImage(img);
+    XSetWindowBackgroundPixmap(display_, root_, tile);
+    XClearWindow(display_, root_);
+    XFreePixmap(display_, tile);
+    XSync(display_, False);
+  }
+
+  std::string size_;
+  tw::testing_x11::Xvfb server_;
+  Display* display_ = nullptr;
+  Window root_ = 0;
+  bool ok_ = false;
+  bool shm_ = false;
+  XShmSegmentInfo segment_{};
+  XImage* image_ = nullptr;
+  pid_t pid_ = -1;
+};
+
+double secondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+void repaint(benchmark::State& state, Desktop* d) {
+  if (!d->ensureProgram()) return state.SkipWithError("the program did not start");
+  d->pipetteTo(kPointA[0], kPointA[1]);
+  d->button(false);
+  d->moveTo(kClientX + 95, kClientY + 100);
+  d->settled();
+  // The two states an arrow key toggles between, Right then Left.
+  d->tap(XK_Right);
+  const Frame right = d->settled();
+  d->tap(XK_Left);
+  const Frame left = d->settled();
+  if (right == left) return state.SkipWithError("an arrow key changed nothing on the screen");
+  bool toRight = true;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    d->key(toRight ? XK_Right : XK_Left, true);
+    if (!d->waitFor(toRight ? right : left)) return state.SkipWithError("the repaint never showed");
+    state.SetIterationTime(secondsSince(t));
+    d->key(toRight ? XK_Right : XK_Left, false);
+    toRight = !toRight;
+  }
+}
+
+void pick(benchmark::State& state, Desktop* d) {
+  if (!d->ensureProgram()) return state.SkipWithError("the program did not start");
+  Frame frames[2];
+  const int* points[2] = {kPointA, kPointB};
+  for (int i = 0; i < 2; ++i) {
+    d->pipetteTo(points[i][0], points[i][1]);
+    d->button(false);
+    frames[i] = d->settled();
+  }
+  if (frames[0] == frames[1]) return state.SkipWithError("the two picks look the same");
+  int i = 0;
+  for (auto _ : state) {
+    d->pipetteTo(points[i][0], points[i][1]);
+    const auto t = Clock::now();
+    d->button(false);
+    if (!d->waitFor(frames[i])) return state.SkipWithError("the pick never showed");
+    state.SetIterationTime(secondsSince(t));
+    i ^= 1;
+  }
+  state.counters["peak_KiB"] = static_cast<double>(d->peakResident());
+}
+
+void startup(benchmark::State& state, Desktop* d) {
+  d->stopProgram();
+  const Frame empty = d->settled();
+  // The first run shows what the first complete frame looks like.
+  if (!d->startProgram()) return state.SkipWithError("the program did not start");
+  pause(500);
+  const Frame first = d->settled();
+  long peak = d->stopProgram();
+  if (first == empty) return state.SkipWithError("the program showed nothing");
+  for (auto _ : state) {
+    if (!d->waitFor(empty)) return state.SkipWithError("the last run's panel stayed on the screen");
+    const auto t = Clock::now();
+    d->startProgram();
+    if (!d->waitFor(first)) return state.SkipWithError("the first frame never showed");
+    state.SetIterationTime(secondsSince(t));
+    peak = std::max(peak, d->stopProgram());
+  }
+  state.counters["peak_KiB"] = static_cast<double>(peak);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!tw::testing_x11::Xvfb::installed()) {
+    std::fprintf(stderr, "bench_desktop: Xvfb is not installed\n");
+    return 1;
+  }
+  std::vector<std::unique_ptr<Desktop>> desktops;
+  for (const char* size : {"1024x768", "7680x4320"}) {
+    auto d = std::make_unique<Desktop>(size);
+    if (!d->ok()) {
+      std::fprintf(stderr, "bench_desktop: no Xvfb %s with XTEST\n", size);
+      return 1;
+    }
+    desktops.push_back(std::move(d));
+  }
+  for (auto& d : desktops) {
+    Desktop* p = d.get();
+    benchmark::RegisterBenchmark(("repaint_arrow_key/" + p->size()).c_str(), repaint, p)
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+    benchmark::RegisterBenchmark(("pick_release/" + p->size()).c_str(), pick, p)
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+    benchmark::RegisterBenchmark(("startup_first_frame/" + p->size()).c_str(), startup, p)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
