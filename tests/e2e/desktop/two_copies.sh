@@ -19,8 +19,9 @@ done
 check "two windows named Tintwell" 2 "$(windows | wc -l)"
 sleep 0.5
 
-# Both open at (300,300); the caption of the one on top dragged 250 pixels
-# right moves that one only.
+# Both open at (300,300); the caption of the one on top (the copy started
+# second, mapped last) dragged 250 pixels right moves that one only, so the
+# first copy's panel stays on the left.
 drag 360 312 610 312
 geometry() { local X Y WIDTH HEIGHT SCREEN WINDOW; eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X,$Y"; }
 read -r w1 w2 <<<"$(windows | xargs)"
