@@ -64,11 +64,11 @@ int main(int argc, char** argv) {
     }
     s.backend = tw::display::x11::create();  // on the DISPLAY just started
     if (!s.backend) return 1;
-    tw::display::WindowSpec spec;
-    spec.frame = Rect::fromSize(300, 300, 196, 150);
-    spec.title = "Tintwell";
-    spec.topmost = true;
-    s.panel = s.backend->createWindow(spec);
+    tw::display::WindowSpec desc;
+    desc.frame = Rect::fromSize(300, 300, 196, 150);
+    desc.title = "Tintwell";
+    desc.topmost = true;
+    s.panel = s.backend->createWindow(desc);
     s.backend->showWindow(s.panel, true);
     screens.push_back(std::move(s));
   }

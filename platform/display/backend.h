@@ -97,7 +97,7 @@ class Backend {
   virtual void readScreen(const Rect& r, uint32_t* dst) = 0;
 
   // Windows.
-  virtual WindowId createWindow(const WindowSpec& spec) = 0;
+  virtual WindowId createWindow(const WindowSpec& desc) = 0;
   virtual void destroyWindow(WindowId w) = 0;
   virtual void showWindow(WindowId w, bool visible) = 0;
   virtual void moveWindow(WindowId w, const Rect& frame) = 0;

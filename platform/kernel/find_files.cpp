@@ -70,11 +70,11 @@ using namespace tw::kernel;
 
 TW_API HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
   if (!lpFileName || !lpFindFileData) return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-  std::string spec = lpFileName;
-  if (spec.empty()) return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
-  size_t slash = spec.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : spec.substr(0, slash);
-  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  std::string wanted = lpFileName;
+  if (wanted.empty()) return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
+  size_t slash = wanted.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : wanted.substr(0, slash);
+  std::string pattern = slash == std::string::npos ? wanted : wanted.substr(slash + 1);
   // "folder/" alone asks for nothing, as on Windows.
   if (pattern.empty()) return fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
 

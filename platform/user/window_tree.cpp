@@ -208,15 +208,15 @@ TW_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windo
   recalcClient(w);
 
   if (!w->isChild() && screen()) {
-    display::WindowSpec spec;
-    spec.frame = w->rect;
-    spec.title = w->text;
-    spec.className = cls->name;
-    spec.role = roleFor(*w);
-    if (Window* o = findWindow(w->owner)) spec.owner = o->backendId;
-    spec.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
-    spec.icon = gdi::iconImage(cls->icon ? cls->icon : cls->iconSm);
-    w->backendId = screen()->createWindow(spec);
+    display::WindowSpec desc;
+    desc.frame = w->rect;
+    desc.title = w->text;
+    desc.className = cls->name;
+    desc.role = roleFor(*w);
+    if (Window* o = findWindow(w->owner)) desc.owner = o->backendId;
+    desc.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    desc.icon = gdi::iconImage(cls->icon ? cls->icon : cls->iconSm);
+    w->backendId = screen()->createWindow(desc);
     w->surface = Surface(w->rect.width(), w->rect.height(), 0);
   }
 

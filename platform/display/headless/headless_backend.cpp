@@ -71,9 +71,9 @@ void HeadlessBackend::readScreen(const Rect& r, uint32_t* dst) {
   screen_.compose(r, dst);
 }
 
-WindowId HeadlessBackend::createWindow(const WindowSpec& spec) {
+WindowId HeadlessBackend::createWindow(const WindowSpec& desc) {
   std::lock_guard lock(mutex_);
-  return screen_.add(spec);
+  return screen_.add(desc);
 }
 
 void HeadlessBackend::destroyWindow(WindowId w) {

@@ -35,7 +35,7 @@ class HeadlessBackend : public Backend {
   const char* name() const override { return "headless"; }
   Size screenSize() override;
   void readScreen(const Rect& r, uint32_t* dst) override;
-  WindowId createWindow(const WindowSpec& spec) override;
+  WindowId createWindow(const WindowSpec& desc) override;
   void destroyWindow(WindowId w) override;
   void showWindow(WindowId w, bool visible) override;
   void moveWindow(WindowId w, const Rect& frame) override;

@@ -28,17 +28,17 @@ void VirtualScreen::setDesktop(const std::function<uint32_t(int, int)>& pixelAt)
   }
 }
 
-WindowId VirtualScreen::add(const WindowSpec& spec) {
+WindowId VirtualScreen::add(const WindowSpec& desc) {
   WindowId id = nextId_++;
   Entry& e = windows_[id];
   e.info.id = id;
-  e.info.frame = spec.frame;
-  e.info.title = spec.title;
-  e.info.className = spec.className;
-  e.info.role = spec.role;
-  e.info.owner = spec.owner;
-  e.info.topmost = spec.topmost;
-  e.pixels = Surface(spec.frame.width(), spec.frame.height(), 0);
+  e.info.frame = desc.frame;
+  e.info.title = desc.title;
+  e.info.className = desc.className;
+  e.info.role = desc.role;
+  e.info.owner = desc.owner;
+  e.info.topmost = desc.topmost;
+  e.pixels = Surface(desc.frame.width(), desc.frame.height(), 0);
   order_.push_back(id);
   restack();
   return id;

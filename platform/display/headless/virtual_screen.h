@@ -37,7 +37,7 @@ class VirtualScreen {
   void setDesktop(const std::function<uint32_t(int x, int y)>& pixelAt);
   const Surface& desktop() const { return desktop_; }
 
-  WindowId add(const WindowSpec& spec);
+  WindowId add(const WindowSpec& desc);
   void remove(WindowId w);
   WindowInfo* find(WindowId w);
   const WindowInfo* find(WindowId w) const;

@@ -76,10 +76,10 @@ void X11Display::readScreen(const Rect& r, uint32_t* dst) {
 
 // --- windows ---
 
-WindowId X11Display::createWindow(const WindowSpec& spec) {
+WindowId X11Display::createWindow(const WindowSpec& desc) {
   if (!conn_) return 0;
-  X11Window* owner = find(spec.owner);
-  auto win = std::make_unique<X11Window>(*conn_, spec, owner ? owner->xid() : 0, cursor_);
+  X11Window* owner = find(desc.owner);
+  auto win = std::make_unique<X11Window>(*conn_, desc, owner ? owner->xid() : 0, cursor_);
   const WindowId id = nextId_++;
   byXid_[win->xid()] = id;
   windows_[id] = std::move(win);

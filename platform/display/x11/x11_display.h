@@ -27,7 +27,7 @@ class X11Display final : public Backend, private EventWaiter {
   Size screenSize() override { return conn_->rootSize(); }
   void readScreen(const Rect& r, uint32_t* dst) override;
 
-  WindowId createWindow(const WindowSpec& spec) override;
+  WindowId createWindow(const WindowSpec& desc) override;
   void destroyWindow(WindowId w) override;
   void showWindow(WindowId w, bool visible) override;
   void moveWindow(WindowId w, const Rect& frame) override;

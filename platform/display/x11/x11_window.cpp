@@ -27,8 +27,8 @@ void setLatin1(Display* dpy, ::Window w, Atom property, const std::string& latin
 
 }  // namespace
 
-X11Window::X11Window(Connection& c, const WindowSpec& spec, ::Window owner, Cursor cursor)
-    : conn_(c), role_(spec.role), topmost_(spec.topmost), frame_(spec.frame) {
+X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor)
+    : conn_(c), role_(desc.role), topmost_(desc.topmost), frame_(desc.frame) {
   Display* dpy = c.display();
   const Atoms& a = c.atoms();
   XSetWindowAttributes attrs{};
@@ -36,7 +36,7 @@ X11Window::X11Window(Connection& c, const WindowSpec& spec, ::Window owner, Curs
   attrs.background_pixmap = None;
   attrs.border_pixel = 0;
   attrs.event_mask = kWindowEvents;
-  attrs.override_redirect = spec.role == WindowRole::Popup ? True : False;
+  attrs.override_redirect = desc.role == WindowRole::Popup ? True : False;
   attrs.cursor = cursor;
   attrs.colormap = DefaultColormap(dpy, DefaultScreen(dpy));
   const unsigned w = static_cast<unsigned>(std::max(frame_.width(), 1));
@@ -54,7 +54,7 @@ X11Window::X11Window(Connection& c, const WindowSpec& spec, ::Window owner, Curs
   cls.res_name = const_cast<char*>("tintwell");
   cls.res_class = const_cast<char*>("Tintwell");
   XSetClassHint(dpy, xid_, &cls);
-  setTitle(spec.title);
+  setTitle(desc.title);
   setSizeHints();
 
   XWMHints hints{};
@@ -77,14 +77,14 @@ X11Window::X11Window(Connection& c, const WindowSpec& spec, ::Window owner, Curs
   XChangeProperty(dpy, xid_, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(motif), 5);
 
-  long type = spec.role == WindowRole::Dialog  ? static_cast<long>(a._NET_WM_WINDOW_TYPE_DIALOG)
-              : spec.role == WindowRole::Popup ? static_cast<long>(a._NET_WM_WINDOW_TYPE_POPUP_MENU)
+  long type = desc.role == WindowRole::Dialog  ? static_cast<long>(a._NET_WM_WINDOW_TYPE_DIALOG)
+              : desc.role == WindowRole::Popup ? static_cast<long>(a._NET_WM_WINDOW_TYPE_POPUP_MENU)
                                                : static_cast<long>(a._NET_WM_WINDOW_TYPE_NORMAL);
   XChangeProperty(dpy, xid_, a._NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
   if (owner) XSetTransientForHint(dpy, xid_, owner);
   setState();
-  if (spec.icon) setIcon(*spec.icon);
+  if (desc.icon) setIcon(*desc.icon);
 
   image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, true);
 }

@@ -15,7 +15,7 @@ namespace tw::display::x11 {
 class X11Window {
  public:
   // owner: the X window a dialog is transient for (0: none).
-  X11Window(Connection& c, const WindowSpec& spec, ::Window owner, Cursor cursor);
+  X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor);
   ~X11Window();
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;

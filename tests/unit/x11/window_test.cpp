@@ -44,10 +44,10 @@ TEST_F(WindowTest, MainWindowCarriesWhatTheDesktopReadsBeforeTheFirstMap) {
   icon.height = 1;
   icon.andMask = {1, 0};
   icon.xorColor = {0x000000, 0x123456};
-  WindowSpec spec = panelSpec();
-  spec.title = "Tintwell caf\xE9";
-  spec.icon = &icon;
-  const WindowId w = backend_->createWindow(spec);
+  WindowSpec desc = panelSpec();
+  desc.title = "Tintwell caf\xE9";
+  desc.icon = &icon;
+  const WindowId w = backend_->createWindow(desc);
   const ::Window x = xid(w);
   XSync(x11_->display(), False);
 

@@ -2,8 +2,8 @@
 
 namespace tw::testing_x11 {
 
-WindowId X11Test::showWindow(const WindowSpec& spec) {
-  const WindowId w = backend_->createWindow(spec);
+WindowId X11Test::showWindow(const WindowSpec& desc) {
+  const WindowId w = backend_->createWindow(desc);
   backend_->showWindow(w, true);
   const ::Window x = xid(w);
   eventually([&] {

@@ -56,7 +56,7 @@ class X11Test : public ::testing::Test {
     return s;
   }
   // Creates, shows and waits until the window is viewable.
-  WindowId showWindow(const WindowSpec& spec);
+  WindowId showWindow(const WindowSpec& desc);
   ::Window xid(WindowId w) const { return x11_->xidOf(w); }
 
   // Runs the backend's loop until an event that pred accepts arrives.
