@@ -426,6 +426,16 @@ TW_API BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
   return TRUE;
 }
 
+namespace {
+// A modal dialog from a parsed template: always a top-level window.
+INT_PTR runModalTemplate(HINSTANCE instance, DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param) {
+  t.style &= ~static_cast<DWORD>(WS_CHILD);
+  HWND hwnd = createDialog(instance, t, owner, proc, param, true);
+  if (!hwnd) return -1;
+  return runModalDialog(hwnd, owner);
+}
+}  // namespace
+
 TW_API INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate,
                                               HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
   auto t = parseDialogTemplate(hDialogTemplate, kIndirectTemplateLimit);
@@ -433,10 +443,7 @@ TW_API INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLAT
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  t->style &= ~static_cast<DWORD>(WS_CHILD);
-  HWND hwnd = createDialog(hInstance, *t, hWndParent, lpDialogFunc, dwInitParam, true);
-  if (!hwnd) return -1;
-  return runModalDialog(hwnd, hWndParent);
+  return runModalTemplate(hInstance, *t, hWndParent, lpDialogFunc, dwInitParam);
 }
 
 TW_API INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
@@ -446,10 +453,7 @@ TW_API INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return -1;
   }
-  t->style &= ~static_cast<DWORD>(WS_CHILD);
-  HWND hwnd = createDialog(hInstance, *t, hWndParent, lpDialogFunc, dwInitParam, true);
-  if (!hwnd) return -1;
-  return runModalDialog(hwnd, hWndParent);
+  return runModalTemplate(hInstance, *t, hWndParent, lpDialogFunc, dwInitParam);
 }
 
 TW_API HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,

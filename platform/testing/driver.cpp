@@ -110,25 +110,18 @@ void Driver::inject(display::Event e) {
 }
 
 void Driver::movePointer(int x, int y) {
-  display::Event e;
-  e.type = display::EventType::PointerMove;
-  e.x = x;
-  e.y = y;
-  inject(e);
+  backend_->movePointer({x, y});
+  waitIdle();
 }
 
 void Driver::press(Button b) {
-  display::Event e;
-  e.type = display::EventType::ButtonPress;
-  e.button = b;
-  inject(e);
+  backend_->pressButton(b);
+  waitIdle();
 }
 
 void Driver::release(Button b) {
-  display::Event e;
-  e.type = display::EventType::ButtonRelease;
-  e.button = b;
-  inject(e);
+  backend_->releaseButton(b);
+  waitIdle();
 }
 
 void Driver::click(int x, int y, Button b) {
@@ -153,18 +146,13 @@ void Driver::drag(Point from, Point to, int steps) {
 }
 
 void Driver::keyDown(uint32_t vk, uint32_t ch) {
-  display::Event e;
-  e.type = display::EventType::KeyPress;
-  e.vk = vk;
-  e.ch = ch;
-  inject(e);
+  backend_->pressKey(vk, ch, false);
+  waitIdle();
 }
 
 void Driver::keyUp(uint32_t vk) {
-  display::Event e;
-  e.type = display::EventType::KeyRelease;
-  e.vk = vk;
-  inject(e);
+  backend_->releaseKey(vk);
+  waitIdle();
 }
 
 void Driver::key(uint32_t vk, uint32_t modifiers) {
