@@ -10,12 +10,14 @@ need openbox xprop xwininfo xclock
 
 start_desktop
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
-# The manager is up once the root names its check window.
+# Openbox names its check window early in its start-up, before it takes
+# new windows; a window mapped then can stay unmanaged and unmapped. Its
+# theme is the last thing it publishes, once it manages.
 for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  xprop -root _OB_THEME 2>/dev/null | grep -q '=' && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || die "openbox did not start"
+xprop -root _OB_THEME 2>/dev/null | grep -q '=' || die "openbox did not start"
 
 manager=
 if command -v parcellite >/dev/null; then

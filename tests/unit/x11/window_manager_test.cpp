@@ -21,15 +21,17 @@ class WindowManagerTest : public X11Test {
     ASSERT_TRUE(server_.startClient("openbox"));
     Display* d = XOpenDisplay(server_.name().c_str());
     ASSERT_TRUE(d);
-    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
+    // Openbox publishes its theme last in its start-up, once it manages new
+    // windows; _NET_SUPPORTED comes earlier, when a map can still be lost.
+    const Atom theme = XInternAtom(d, "_OB_THEME", False);
     const bool up = eventually(
         [&] {
           Atom type = None;
           int format;
           unsigned long n = 0, after;
           unsigned char* data = nullptr;
-          XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 1, False, XA_ATOM, &type, &format, &n, &after,
-                             &data);
+          XGetWindowProperty(d, DefaultRootWindow(d), theme, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                             &after, &data);
           if (data) XFree(data);
           return n > 0;
         },
