@@ -28,8 +28,7 @@ endif()
 # The native Windows executable from the same sources, built alongside when
 # Debian's i686 mingw-w64 cross compiler is installed (a build of its own with
 # the cross tool chain), so the tests can check it and run it under Wine.
-find_program(TW_MINGW_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
-if(TW_MINGW_CXX)
+if(TINTWELL_WINDOWS)
   include(ExternalProject)
   ExternalProject_Add(tintwell_win
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -40,6 +39,4 @@ if(TW_MINGW_CXX)
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
   set(TW_WINDOWS_EXE ${CMAKE_BINARY_DIR}/win/tintwell.exe)
-else()
-  message(STATUS "i686-w64-mingw32-g++ not found: no Windows executable (Debian packages g++-mingw-w64-i686, binutils-mingw-w64-i686)")
 endif()

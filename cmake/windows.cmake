@@ -36,3 +36,18 @@ target_link_libraries(tintwell PRIVATE kernel32 user32 gdi32 comdlg32)
 
 include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
 tw_help_file(tintwell)
+
+# The zip for Windows users (scripts/package; cpack in this build): the
+# executable, its help file beside it, and a short readme.
+install(TARGETS tintwell RUNTIME DESTINATION .)
+if(TW_HELP_FILE)
+  install(FILES ${TW_HELP_FILE} DESTINATION .)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/README-windows.txt DESTINATION . RENAME README.txt)
+set(CPACK_PACKAGE_NAME tintwell)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME win32)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

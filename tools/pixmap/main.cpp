@@ -2,6 +2,7 @@
 //
 //   tw_pixmap MAP.txt OUT        writes OUT
 //   tw_pixmap --check MAP.txt OUT  exits 1 when OUT differs from what MAP.txt makes
+//   tw_pixmap MAP.txt OUT.png    writes an icon as a PNG (for the desktop's icon theme)
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -39,7 +40,12 @@ int main(int argc, char** argv) {
     std::cerr << source << ":" << err.line << ": " << err.message << "\n";
     return 1;
   }
-  std::vector<uint8_t> bytes = tw::pixmap::encode(*map);
+  const bool png = target.size() > 4 && target.compare(target.size() - 4, 4, ".png") == 0;
+  std::vector<uint8_t> bytes = png ? tw::pixmap::encodePng(*map) : tw::pixmap::encode(*map);
+  if (bytes.empty()) {
+    std::cerr << source << ": a cursor has no PNG form\n";
+    return 1;
+  }
   if (check) {
     std::string existing;
     if (!readFile(target, existing) || existing != std::string(bytes.begin(), bytes.end())) {

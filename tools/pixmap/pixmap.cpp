@@ -1,5 +1,6 @@
 #include "pixmap.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -277,6 +278,85 @@ std::vector<uint8_t> encode(const Pixmap& map) {
   put32(out, static_cast<uint32_t>(image.size()));
   put32(out, 6 + 16);
   out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+
+
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void putBE32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
+  putBE32(out, static_cast<uint32_t>(data.size()));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  putBE32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored (uncompressed) blocks: icons are small, and the
+// tool then needs no compression library.
+std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
+  std::vector<uint8_t> out = {0x78, 0x01};
+  size_t pos = 0;
+  do {
+    size_t n = std::min<size_t>(raw.size() - pos, 65535);
+    bool last = pos + n == raw.size();
+    out.push_back(last ? 1 : 0);
+    out.push_back(static_cast<uint8_t>(n));
+    out.push_back(static_cast<uint8_t>(n >> 8));
+    out.push_back(static_cast<uint8_t>(~n));
+    out.push_back(static_cast<uint8_t>(~n >> 8));
+    out.insert(out.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
+    pos += n;
+  } while (pos < raw.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  putBE32(out, (b << 16) | a);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Pixmap& map) {
+  if (map.kind == Kind::Cursor) return {};
+  std::vector<uint8_t> raw;
+  raw.reserve(static_cast<size_t>(map.height) * (1 + 4 * static_cast<size_t>(map.width)));
+  for (int y = 0; y < map.height; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < map.width; ++x) {
+      size_t i = static_cast<size_t>(y) * map.width + x;
+      bool clear = map.kind == Kind::Icon && map.mask[i];
+      uint32_t rgb = clear ? 0 : kStandardColours[map.index[i]].rgb;
+      raw.push_back(static_cast<uint8_t>(rgb >> 16));
+      raw.push_back(static_cast<uint8_t>(rgb >> 8));
+      raw.push_back(static_cast<uint8_t>(rgb));
+      raw.push_back(clear ? 0 : 255);
+    }
+  }
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  putBE32(header, static_cast<uint32_t>(map.width));
+  putBE32(header, static_cast<uint32_t>(map.height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+  putChunk(out, "IHDR", header);
+  putChunk(out, "IDAT", zlibStored(raw));
+  putChunk(out, "IEND", {});
   return out;
 }
 

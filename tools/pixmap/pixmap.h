@@ -56,6 +56,12 @@ std::optional<Pixmap> parse(const std::string& text, ParseError& err);
 // The complete file: .ico for icons, .cur for cursors, .bmp for bitmaps.
 std::vector<uint8_t> encode(const Pixmap& map);
 
+// An icon or bitmap as a PNG file: 8-bit RGBA, transparent pixels with alpha
+// 0, every other pixel its standard colour, unscaled. The desktop's icon
+// themes take icons in this form. Nothing for cursors (their "invert" has
+// no PNG form).
+std::vector<uint8_t> encodePng(const Pixmap& map);
+
 // The file extension encode() writes for this kind, with its dot.
 const char* extensionFor(Kind kind);
 

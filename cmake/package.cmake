@@ -1,0 +1,29 @@
+# Packages made by cpack from the install rules: a Debian package of the
+# Linux program (cpack -G DEB; scripts/package), with its dependencies
+# found by dpkg-shlibdeps. The Windows zip is made beside it by
+# scripts/package from the cross build (cmake/windows.cmake's install rules).
+set(CPACK_PACKAGE_NAME tintwell)
+set(CPACK_PACKAGE_VENDOR "Tintwell")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tiny always-on-top colour picker")
+set(CPACK_PACKAGE_DESCRIPTION "Drag the pipette anywhere on the screen: the screen around that point
+appears in a 60 by 60 magnifier, and its colour shows as R, G, B and
+#RRGGBB. Nudge the point with the arrow keys, copy values or the capture
+area to the clipboard, or save the capture area as a BMP file.")
+set(CPACK_PACKAGE_CONTACT "Tintwell developers <tintwell@localhost>")
+set(CPACK_STRIP_FILES ON)
+# The package installs where the build was configured to (scripts/package
+# configures /usr), so the paths named in the man page hold.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Help opens through xdg-open; without it the program still runs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
