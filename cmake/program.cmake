@@ -40,3 +40,5 @@ if(TINTWELL_WINDOWS)
     USES_TERMINAL_BUILD ON)
   set(TW_WINDOWS_EXE ${CMAKE_BINARY_DIR}/win/tintwell.exe)
 endif()
+
+include(${CMAKE_SOURCE_DIR}/cmake/install.cmake)

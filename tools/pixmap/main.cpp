@@ -25,7 +25,7 @@ bool readFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
   bool check = argc == 4 && std::string(argv[1]) == "--check";
   if (argc != 3 && !check) {
-    std::cerr << "usage: tw_pixmap [--check] MAP.txt OUT\n";
+    std::cerr << "usage: tw_pixmap [--check] MAP.txt OUT[.png]\n";
     return 2;
   }
   std::string source = argv[argc - 2], target = argv[argc - 1];
