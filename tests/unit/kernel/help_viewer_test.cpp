@@ -131,10 +131,11 @@ TEST(HelpIndex, SitsBesideTheFileNamedAfterIt) {
 }
 
 // An xdg-mime that answers and then never ends is no answer: it is ended,
-// and the HTML shows.
+// and the HTML shows. (Were it waited for, the test would outlast its
+// time limit.)
 TEST_F(HelpDesktop, AQueryThatHangsIsEndedAndCountsAsNoViewer) {
   std::string pidFile = dir / "query.pid";
-  tool("xdg-mime", "echo $$ > '" + pidFile + "'\necho tw-chm-viewer.desktop\nexec sleep 60\n");
+  tool("xdg-mime", "echo $$ > '" + pidFile + "'\necho tw-chm-viewer.desktop\nexec sleep 600\n");
   registerChmViewer();
   writeChm();
   writeHtml();
