@@ -13,6 +13,9 @@ namespace tw::display::x11 {
 std::string latin1ToUtf8(std::string_view latin1);
 // Code points above U+00FF and broken sequences become '?'.
 std::string utf8ToLatin1(std::string_view utf8);
+// The same into out, which may be in itself (the Latin-1 is never longer);
+// returns the length written.
+size_t utf8ToLatin1(const char* in, size_t size, char* out);
 
 // A complete PNG file (8-bit RGB); empty when the image is empty or the
 // encoder failed.
