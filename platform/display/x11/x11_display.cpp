@@ -304,7 +304,9 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       if (++handled % kSettleEvery == 0) settle();
     }
     if (XPending(dpy) == 0) settle();
-    if (!pending_.empty()) continue;
+    // Settling may wait for a reply, and Xlib queues the events that come
+    // meanwhile where poll cannot see them.
+    if (!pending_.empty() || XEventsQueued(dpy, QueuedAlready) > 0) continue;
     const int wait = remainingMs(deadline, limited);
     pollfd fds[2] = {{conn_->fd(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
     const int r = poll(fds, wakePipe_[0] >= 0 ? 2 : 1, wait);
@@ -340,6 +342,7 @@ bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent
       dispatch(e);
     }
     settle();
+    if (XEventsQueued(dpy, QueuedAlready) > 0) continue;
     const int wait = remainingMs(deadline, true);
     if (wait == 0) return false;
     pollfd fd = {conn_->fd(), POLLIN, 0};

@@ -282,6 +282,7 @@ void X11Display::onRootChild(::Window child, bool overrideRedirect) {
 }
 
 void X11Display::settle() {
+  if (exposed_.empty() && foreignShown_.empty() && !foreignOverflow_) return;
   settleStacking();
   for (WindowId id : exposed_) {
     X11Window* win = find(id);
@@ -296,6 +297,8 @@ void X11Display::settle() {
     push(out);
   }
   exposed_.clear();
+  // The wait that follows may block: what was asked here goes out now.
+  XFlush(conn_->display());
 }
 
 void X11Display::settleStacking() {

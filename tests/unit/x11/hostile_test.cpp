@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -143,6 +144,30 @@ TEST_F(HostileTest, AStormOfMapsOverThePanelLeavesItAnsweringAndShown) {
   pump(50ms);
   XSync(x11_->display(), False);
   EXPECT_EQ(peerRead(Rect::fromSize(320, 320, 1, 1)), std::vector<uint32_t>{0x00FF00});
+}
+
+TEST_F(HostileTest, WhatWaitsForTheDrainedQueueGoesOutBeforeTheBackendBlocks) {
+  // The restack over a newly shown window and the answer to the exposure
+  // it leaves are made once the queue is drained, just before the wait
+  // blocks: they must reach the server then, not with the next event.
+  const WindowId w = showWindow(panelSpec());
+  Surface s = solid({196, 150}, 0x00FF00);
+  backend_->present(w, s, s.bounds());
+  pump(50ms);
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = 0xFF0000;
+  ::Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 250, 250, 200, 200, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWBackPixel, &attrs);
+  XMapRaised(peer_, other);
+  XSync(peer_, False);
+  auto waiting = std::async(std::launch::async, [&] {
+    Event e;
+    while (backend_->waitEvent(e, 1500)) {
+    }
+  });
+  EXPECT_TRUE(eventually([&] { return peerRead(Rect::fromSize(320, 320, 1, 1)) == std::vector<uint32_t>{0x00FF00}; },
+                         1s));
+  waiting.get();
 }
 
 TEST_F(HostileTest, AWindowThatRaisesItselfIsNotFoughtForLong) {
