@@ -281,11 +281,12 @@ int Clipboard::remainingMs(Deadline deadline) {
 
 void Clipboard::abandonTransfer() {
   // The owner may still be sending: the window it writes to goes, and with
-  // it every event and chunk still to come. The next paste gets a new one.
+  // it the property and every event and chunk still to come. Deleting the
+  // property first would ask the owner for one more chunk while the window
+  // is still there. The next paste gets a new window.
   if (!transfer_) return;
   Display* dpy = conn_.display();
   XSelectInput(dpy, transfer_, NoEventMask);
-  XDeleteProperty(dpy, transfer_, conn_.atoms().TW_SELECTION);
   XDestroyWindow(dpy, transfer_);
   XFlush(dpy);
   transfer_ = 0;

@@ -110,7 +110,9 @@ TEST_F(HostileTest, APasteTooSlowOrTooLargeIsAbandonedAndYieldsNothing) {
   };
   const Case cases[] = {
       {{"incr-slow"}, 10},                          // a byte each 300 ms for far longer than the deadline
-      {{"incr-huge"}, (1 << 20) + 256 * 1024},      // 512 MB that claims to be 4 bytes: cut at the cap
+      // 512 MB that claims to be 4 bytes: cut at the cap, the owner a chunk
+      // or two ahead of what we read.
+      {{"incr-huge"}, (1 << 20) + 2 * 256 * 1024},
       {{"incr-huge", "536870912"}, 256 * 1024},     // 512 MB said honestly: refused at once
   };
   for (const Case& c : cases) {
