@@ -36,12 +36,14 @@ start_app() {
 # without a window manager); prints the milliseconds until the program is
 # gone and its peak memory in KB, read until then.
 finish() {
-  local t0 hwm=0 h
+  local t0 hwm h
+  hwm=$(hwm_kb "$app")
   t0=$(now_ms)
   xdotool key alt+F4
-  while kill -0 "$app" 2>/dev/null; do
+  while :; do
     h=$(hwm_kb "$app")
-    [ -n "$h" ] && hwm=$h
+    [ -n "$h" ] || break
+    hwm=$h
     sleep 0.02
   done
   wait "$app" 2>/dev/null || true
