@@ -114,6 +114,7 @@ TEST_F(HostileTest, APasteTooSlowOrTooLargeIsAbandonedAndYieldsNothing) {
       // or two ahead of what we read.
       {{"incr-huge"}, (1 << 20) + 2 * 256 * 1024},
       {{"incr-huge", "536870912"}, 256 * 1024},     // 512 MB said honestly: refused at once
+      {{"big-property"}, 8 << 20},                  // 8 MB in one property: left unread
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -5,6 +5,7 @@
 //   incr-huge [declared]   owns CLIPBOARD; answers text by INCR, 512 MB in 256 KB
 //                          chunks as fast as they are taken; the INCR value says
 //                          `declared` bytes (default 4: a lie)
+//   big-property           owns CLIPBOARD; answers text with one 8 MB property
 //   storm X Y W H SECONDS  maps and unmaps windows over that rectangle without pause
 //   raiser X Y W H SECONDS a window there that raises itself whenever it is covered
 //
@@ -56,6 +57,37 @@ void refuse(Display* d, const XSelectionRequestEvent& r) {
   reply.xselection.time = r.time;
   XSendEvent(d, r.requestor, False, NoEventMask, &reply);
   XFlush(d);
+}
+
+int bigOwner(Display* d) {
+  const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), w, CurrentTime);
+  XSync(d, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const std::vector<char> text(size_t{8} << 20, 'a');
+  const auto start = Clock::now();
+  size_t sent = 0;
+  while (secondsSince(start) < 60 && sent == 0) {
+    XEvent e;
+    if (!nextEvent(d, e, 100) || e.type != SelectionRequest) continue;
+    const XSelectionRequestEvent r = e.xselectionrequest;
+    // One request of 8 MB: the server takes it through BIG-REQUESTS.
+    XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.property = r.property;
+    reply.xselection.time = r.time;
+    XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+    XSync(d, False);
+    if (!gone) sent = text.size();
+  }
+  std::printf("sent %zu\n", sent);
+  return 0;
 }
 
 int incrOwner(Display* d, bool slow, long declared) {
@@ -173,7 +205,7 @@ int raiser(Display* d, int x, int y, int w, int h, double seconds) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s incr-slow | incr-huge [declared] | storm|raiser X Y W H SECONDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s incr-slow | incr-huge [declared] | big-property | storm|raiser X Y W H SECONDS\n", argv[0]);
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -186,6 +218,7 @@ int main(int argc, char** argv) {
   auto arg = [&](int i) { return i < argc ? std::atof(argv[i]) : 0.0; };
   int rc = 2;
   if (mode == "incr-slow") rc = incrOwner(d, true, 4);
+  else if (mode == "big-property") rc = bigOwner(d);
   else if (mode == "incr-huge") rc = incrOwner(d, false, argc > 2 ? std::atol(argv[2]) : 4);
   else if (mode == "storm" && argc == 7)
     rc = storm(d, static_cast<int>(arg(2)), static_cast<int>(arg(3)), static_cast<int>(arg(4)),
