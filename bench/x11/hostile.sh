@@ -19,7 +19,6 @@ for tool in Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 start_xvfb 1024x768
-work=$(mktemp -d)
 
 now_ms() { date +%s%3N; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || true; }
@@ -89,19 +88,16 @@ maps=$("$hostile" storm 290 330 120 120 "$seconds" | awk '/^maps/ {print $2}')
 read -r storm_ms _ < <(finish)
 echo "storm of $maps maps and unmaps in ${seconds}s: answered ${storm_ms} ms after it, idle peer ${idle_ms} ms (x$(ratio "$storm_ms" "$idle_ms"))"
 
-# The self-raiser: our CPU while it runs, against the raiser's own.
+# The self-raiser: the raises it makes, and our CPU meanwhile against our
+# CPU on an idle desktop for as long.
+hz=$(getconf CLK_TCK)
+percent() { awk -v t="$1" -v s="$seconds" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
 start_app
 c0=$(cpu_ticks "$app")
-"$hostile" raiser 250 300 200 200 "$seconds" >"$work/raiser.out" 2>&1 &
-raiser=$!
-r0=$(cpu_ticks "$raiser")
 sleep "$seconds"
-rc=$(cpu_ticks "$raiser")
-wait "$raiser" || true
-c1=$(cpu_ticks "$app")
-raises=$(awk '/^raises/ {print $2}' "$work/raiser.out")
+idle=$(percent $(( $(cpu_ticks "$app") - c0 )))
+c0=$(cpu_ticks "$app")
+raises=$("$hostile" raiser 250 300 200 200 "$seconds" | awk '/^raises/ {print $2}')
+busy=$(percent $(( $(cpu_ticks "$app") - c0 )))
 finish >/dev/null
-hz=$(getconf CLK_TCK)
-echo "self-raiser for ${seconds}s: $raises raises; our CPU $(awk -v t=$((c1 - c0)) -v s="$seconds" -v hz="$hz" \
-  'BEGIN { printf "%.1f%%", 100 * t / hz / s }'), the raiser's $(awk -v t=$((rc - r0)) -v s="$seconds" -v hz="$hz" \
-  'BEGIN { printf "%.1f%%", 100 * t / hz / s }')"
+echo "self-raiser for ${seconds}s: $raises raises; our CPU ${busy}%, idle peer ${idle}%"
