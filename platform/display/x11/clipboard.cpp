@@ -256,10 +256,8 @@ bool Clipboard::fetchText(std::string& out, Time time) {
     return false;
   }
   // Some owners answer any text target with what they hold: the reply's
-  // type, not our request, says which encoding came. Latin-1 is never
-  // longer than its UTF-8, so the text is converted where it lies.
-  if (type != XA_STRING) out.resize(utf8ToLatin1(out.data(), out.size(), out.data()));
-  out.resize(std::strlen(out.c_str()));
+  // type, not our request, says which encoding came.
+  toPastedText(out, type == XA_STRING);
   return true;
 }
 

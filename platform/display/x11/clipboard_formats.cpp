@@ -125,4 +125,10 @@ std::vector<uint8_t> encodeBmp(const Surface& image) {
   return out;
 }
 
+void toPastedText(std::string& bytes, bool latin1) {
+  // In UTF-8 too a zero byte is only ever NUL, so the cut may come first.
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+  if (!latin1) bytes.resize(utf8ToLatin1(bytes.data(), bytes.size(), bytes.data()));
+}
+
 }  // namespace tw::display::x11

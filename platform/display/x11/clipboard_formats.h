@@ -24,4 +24,9 @@ std::vector<uint8_t> encodePng(const Surface& image);
 // header and bottom-up rows padded to four bytes.
 std::vector<uint8_t> encodeBmp(const Surface& image);
 
+// Makes a selection's bytes the text a paste into our fields gets, where
+// they lie: Latin-1 up to the first NUL. The bytes are Latin-1 already when
+// the reply's type is STRING, UTF-8 otherwise.
+void toPastedText(std::string& bytes, bool latin1);
+
 }  // namespace tw::display::x11
