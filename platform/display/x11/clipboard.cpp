@@ -1,5 +1,6 @@
 #include "display/x11/clipboard.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "display/x11/clipboard_formats.h"
@@ -17,41 +18,50 @@ size_t maxPropertyBytes(Display* dpy) {
   return static_cast<size_t>(units) * 4 - 64;
 }
 
-struct Property {
+struct PropertyType {
   Atom type = None;
   int format = 0;
-  std::string bytes;  // format 32 items are longs, as Xlib gives them
-  unsigned long items = 0;
 };
 
-bool readProperty(Display* dpy, ::Window w, Atom property, bool remove, Property& out) {
-  out = {};
+enum class PropertyRead { Ok, Missing, TooLarge };
+
+// Appends the value of a property to `bytes` (format 32 items as longs, as
+// Xlib gives them), reading it in pieces. A value larger than `limit` bytes
+// (as the server holds it) is left unread past its first piece. With
+// remove, the server deletes the property as its last piece is read.
+PropertyRead readProperty(Display* dpy, ::Window w, Atom property, bool remove, size_t limit, PropertyType& out,
+                          std::string& bytes) {
+  constexpr long kPieceUnits = 1 << 16;
   long offset = 0;
+  size_t seen = 0;
   for (;;) {
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, property, offset, 1 << 16, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success)
-      return false;
+    if (XGetWindowProperty(dpy, w, property, offset, kPieceUnits, remove ? True : False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success)
+      return PropertyRead::Missing;
     if (type == None) {
       if (data) XFree(data);
-      return false;
+      return PropertyRead::Missing;
+    }
+    const size_t serverBytes = count * (format / 8);
+    if (seen + serverBytes + after > limit) {
+      if (data) XFree(data);
+      return PropertyRead::TooLarge;
     }
     const size_t itemSize = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
     out.type = type;
     out.format = format;
-    out.items += count;
     if (data) {
-      out.bytes.append(reinterpret_cast<const char*>(data), count * itemSize);
+      bytes.append(reinterpret_cast<const char*>(data), count * itemSize);
       XFree(data);
     }
-    offset += static_cast<long>(count * (format / 8) / 4);
-    if (after == 0) break;
+    seen += serverBytes;
+    offset += static_cast<long>(serverBytes / 4);
+    if (after == 0) return PropertyRead::Ok;
   }
-  if (remove) XDeleteProperty(dpy, w, property);
-  return true;
 }
 
 }  // namespace
@@ -64,6 +74,7 @@ Clipboard::Clipboard(Connection& c, EventWaiter& waiter) : conn_(c), waiter_(wai
 }
 
 Clipboard::~Clipboard() {
+  if (transfer_) XDestroyWindow(conn_.display(), transfer_);
   if (helper_) XDestroyWindow(conn_.display(), helper_);
 }
 
@@ -132,6 +143,8 @@ void Clipboard::answer(const XSelectionRequestEvent& r) {
   const Atom property = r.property == None ? r.target : r.property;
   bool ok = owned_ && r.selection == a.CLIPBOARD && (r.time == CurrentTime || r.time >= ownTime_);
   // A requestor may vanish at any point: every request to it is trapped.
+  // Whatever failed (a property atom that does not exist, a value the
+  // server refused), the requestor hears of it: it would wait otherwise.
   ErrorTrap trap(dpy);
   if (ok) {
     if (r.target == a.MULTIPLE)
@@ -139,8 +152,9 @@ void Clipboard::answer(const XSelectionRequestEvent& r) {
     else
       ok = convert(r.target, r.requestor, property);
   }
-  if (trap.check() != Success) return;
-  if (ok) n.property = property;
+  const int failed = trap.check();
+  if (failed == BadWindow) return;  // nobody left to tell
+  if (ok && failed == Success) n.property = property;
   XSendEvent(dpy, r.requestor, False, NoEventMask, &reply);
   trap.check();
 }
@@ -195,14 +209,25 @@ bool Clipboard::convert(Atom target, ::Window requestor, Atom property) {
 
 bool Clipboard::convertMultiple(::Window requestor, Atom property) {
   Display* dpy = conn_.display();
-  Property pairs;
-  if (!readProperty(dpy, requestor, property, false, pairs) || pairs.format != 32) return false;
-  std::vector<long> list(pairs.items);
-  std::memcpy(list.data(), pairs.bytes.data(), list.size() * sizeof(long));
+  PropertyType pairs;
+  std::string bytes;
+  if (readProperty(dpy, requestor, property, false, kMaxMultipleBytes, pairs, bytes) != PropertyRead::Ok ||
+      pairs.format != 32)
+    return false;
+  std::vector<long> list(bytes.size() / sizeof(long));
+  std::memcpy(list.data(), bytes.data(), list.size() * sizeof(long));
   for (size_t i = 0; i + 1 < list.size(); i += 2) {
     const Atom target = static_cast<Atom>(list[i]);
     const Atom into = static_cast<Atom>(list[i + 1]);
-    const bool ok = into != None && target != conn_.atoms().MULTIPLE && convert(target, requestor, into);
+    bool ok = into != None && target != conn_.atoms().MULTIPLE;
+    if (ok) {
+      // Each pair on its own: one bad property atom fails its pair only.
+      ErrorTrap pair(dpy);
+      ok = convert(target, requestor, into);
+      const int failed = pair.check();
+      if (failed == BadWindow) return false;
+      ok = ok && failed == Success;
+    }
     // A pair that failed gets None for its property (ICCCM 2.6.2).
     if (!ok) list[i + 1] = None;
   }
@@ -219,63 +244,111 @@ bool Clipboard::fetchText(std::string& out, Time time) {
     out = offer_.text.substr(0, std::strlen(offer_.text.c_str()));
     return true;
   }
-  std::string bytes;
+  // One deadline for the whole paste, however the owner paces it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetchTimeoutMs);
+  out.clear();
   Atom type = None;
-  Answer a = readSelection(conn_.atoms().UTF8_STRING, time, bytes, type);
+  Answer a = readSelection(conn_.atoms().UTF8_STRING, time, deadline, out, type);
   // An owner that does not answer at all is not asked twice.
-  if (a == Answer::Refused) a = readSelection(XA_STRING, time, bytes, type);
-  if (a != Answer::Data) return false;
+  if (a == Answer::Refused) a = readSelection(XA_STRING, time, deadline, out, type);
+  if (a != Answer::Data) {
+    std::string().swap(out);
+    return false;
+  }
   // Some owners answer any text target with what they hold: the reply's
   // type, not our request, says which encoding came.
-  out = type == XA_STRING ? bytes : utf8ToLatin1(bytes);
-  out.resize(std::strlen(out.c_str()));
+  toPastedText(out, type == XA_STRING);
   return true;
 }
 
-Clipboard::Answer Clipboard::readSelection(Atom target, Time time, std::string& bytes, Atom& type) {
+int Clipboard::remainingMs(Deadline deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+::Window Clipboard::transferWindow() {
+  if (!transfer_) {
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    transfer_ = XCreateWindow(conn_.display(), conn_.root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                              CWEventMask, &attrs);
+  }
+  return transfer_;
+}
+
+void Clipboard::abandonTransfer() {
+  // The owner may still be sending: the window it writes to goes, and with
+  // it the property and every event and chunk still to come. Deleting the
+  // property first would ask the owner for one more chunk while the window
+  // is still there. The next paste gets a new window.
+  if (!transfer_) return;
+  Display* dpy = conn_.display();
+  XSelectInput(dpy, transfer_, NoEventMask);
+  XDestroyWindow(dpy, transfer_);
+  XFlush(dpy);
+  transfer_ = 0;
+}
+
+Clipboard::Answer Clipboard::readSelection(Atom target, Time time, Deadline deadline, std::string& bytes,
+                                           Atom& type) {
   Display* dpy = conn_.display();
   const Atoms& a = conn_.atoms();
-  XDeleteProperty(dpy, helper_, a.TW_SELECTION);
-  XConvertSelection(dpy, a.CLIPBOARD, target, a.TW_SELECTION, helper_, time);
+  const ::Window w = transferWindow();
+  XDeleteProperty(dpy, w, a.TW_SELECTION);
+  XConvertSelection(dpy, a.CLIPBOARD, target, a.TW_SELECTION, w, time);
   XEvent e;
-  const ::Window helper = helper_;
   const Atom clipboard = a.CLIPBOARD;
-  auto isReply = [helper, clipboard](const XEvent& ev) {
-    return ev.type == SelectionNotify && ev.xselection.requestor == helper && ev.xselection.selection == clipboard;
+  auto isReply = [w, clipboard](const XEvent& ev) {
+    return ev.type == SelectionNotify && ev.xselection.requestor == w && ev.xselection.selection == clipboard;
   };
-  if (!waiter_.waitFor(isReply, e, kFetchTimeoutMs)) return Answer::Silent;
+  if (!waiter_.waitFor(isReply, e, remainingMs(deadline))) {
+    abandonTransfer();
+    return Answer::Abandoned;
+  }
   if (e.xselection.property == None) return Answer::Refused;
-  Property p;
-  if (!readProperty(dpy, helper_, e.xselection.property, true, p)) return Answer::Refused;
+  PropertyType p;
+  bytes.clear();
+  switch (readProperty(dpy, w, e.xselection.property, true, kMaxPasteBytes, p, bytes)) {
+    case PropertyRead::Ok: break;
+    case PropertyRead::Missing: return Answer::Refused;
+    case PropertyRead::TooLarge:
+      abandonTransfer();
+      return Answer::Abandoned;
+  }
   type = p.type;
   if (p.type == a.INCR) {
+    // Its value is the least size the owner will send.
+    const bool tooLarge = p.format == 32 && bytes.size() >= sizeof(long) &&
+                          static_cast<unsigned long>(*reinterpret_cast<const long*>(bytes.data())) > kMaxPasteBytes;
+    bytes.clear();
     // The chunks carry the real type; text is all we ask for.
     type = target;
-    return readIncremental(bytes) ? Answer::Data : Answer::Silent;
+    if (!tooLarge && readIncremental(w, deadline, bytes)) return Answer::Data;
+    bytes.clear();
+    abandonTransfer();
+    return Answer::Abandoned;
   }
   if (p.format != 8) return Answer::Refused;
-  bytes = std::move(p.bytes);
   return Answer::Data;
 }
 
-bool Clipboard::readIncremental(std::string& bytes) {
-  // The property was deleted on reading the INCR marker, which starts the
-  // transfer; each chunk arrives as a new value, a zero-length one ends it.
+bool Clipboard::readIncremental(::Window w, Deadline deadline, std::string& bytes) {
+  // Reading the INCR marker deleted it, which starts the transfer; each
+  // chunk arrives as a new value, a zero-length one ends it.
   Display* dpy = conn_.display();
-  const ::Window helper = helper_;
   const Atom property = conn_.atoms().TW_SELECTION;
-  auto isChunk = [helper, property](const XEvent& ev) {
-    return ev.type == PropertyNotify && ev.xproperty.window == helper && ev.xproperty.atom == property &&
+  auto isChunk = [w, property](const XEvent& ev) {
+    return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == property &&
            ev.xproperty.state == PropertyNewValue;
   };
-  bytes.clear();
   for (;;) {
     XEvent e;
-    if (!waiter_.waitFor(isChunk, e, kFetchTimeoutMs)) return false;
-    Property p;
-    if (!readProperty(dpy, helper_, property, true, p)) return false;
-    if (p.bytes.empty()) return true;
-    bytes += p.bytes;
+    if (!waiter_.waitFor(isChunk, e, remainingMs(deadline))) return false;
+    const size_t before = bytes.size();
+    PropertyType p;
+    if (readProperty(dpy, w, property, true, kMaxPasteBytes - before, p, bytes) != PropertyRead::Ok) return false;
+    if (bytes.size() == before) return true;
   }
 }
 

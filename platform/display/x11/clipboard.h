@@ -3,6 +3,7 @@
 // handed to a clipboard manager at exit so that a copy outlives us.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,13 @@ class Clipboard {
   // At exit: when a clipboard manager runs, lets it take our contents.
   void handOver(Time time);
 
-  static constexpr int kFetchTimeoutMs = 1000;
+  // A paste ends within this, however the owner paces its answer, and
+  // takes no more text than a field could use.
+  static constexpr int kFetchTimeoutMs = 1500;
+  static constexpr size_t kMaxPasteBytes = size_t{1} << 20;
   static constexpr int kHandOverTimeoutMs = 2000;
+  // The list of a MULTIPLE request: thousands of pairs.
+  static constexpr size_t kMaxMultipleBytes = 64 * 1024;
 
  private:
   void answer(const XSelectionRequestEvent& r);
@@ -48,14 +54,21 @@ class Clipboard {
   std::vector<Atom> dataTargets() const;
   const std::vector<uint8_t>& png();
   const std::vector<uint8_t>& bmp();
-  enum class Answer { Data, Refused, Silent };
+  using Deadline = std::chrono::steady_clock::time_point;
+  static int remainingMs(Deadline deadline);
+  enum class Answer { Data, Refused, Abandoned };
   // type: that of the reply, which decides how its bytes are read.
-  Answer readSelection(Atom target, Time time, std::string& bytes, Atom& type);
-  bool readIncremental(std::string& bytes);
+  Answer readSelection(Atom target, Time time, Deadline deadline, std::string& bytes, Atom& type);
+  bool readIncremental(::Window w, Deadline deadline, std::string& bytes);
+  // The window a paste's answer is written to, made anew after a transfer
+  // was given up.
+  ::Window transferWindow();
+  void abandonTransfer();
 
   Connection& conn_;
   EventWaiter& waiter_;
   ::Window helper_ = 0;
+  ::Window transfer_ = 0;
   bool owned_ = false;
   Time ownTime_ = 0;
   ClipboardOffer offer_;

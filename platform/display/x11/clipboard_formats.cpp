@@ -18,32 +18,37 @@ std::string latin1ToUtf8(std::string_view latin1) {
   return out;
 }
 
-std::string utf8ToLatin1(std::string_view utf8) {
-  std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
+size_t utf8ToLatin1(const char* in, size_t size, char* out) {
+  // Writes never overtake reads: each sequence gives at most one byte.
+  size_t i = 0, o = 0;
+  while (i < size) {
+    unsigned char c = static_cast<unsigned char>(in[i]);
     int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
     if (extra < 0) {  // a stray continuation byte or an invalid lead
-      out += '?';
+      out[o++] = '?';
       ++i;
       continue;
     }
     uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
     size_t j = 1;
-    for (; j <= static_cast<size_t>(extra) && i + j < utf8.size(); ++j) {
-      unsigned char d = static_cast<unsigned char>(utf8[i + j]);
+    for (; j <= static_cast<size_t>(extra) && i + j < size; ++j) {
+      unsigned char d = static_cast<unsigned char>(in[i + j]);
       if ((d & 0xC0) != 0x80) break;
       cp = (cp << 6) | (d & 0x3F);
     }
+    i += j;
     if (j != static_cast<size_t>(extra) + 1) {  // cut short
-      out += '?';
-      i += j;
+      out[o++] = '?';
       continue;
     }
-    i += j;
-    out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+    out[o++] = cp <= 0xFF ? static_cast<char>(cp) : '?';
   }
+  return o;
+}
+
+std::string utf8ToLatin1(std::string_view utf8) {
+  std::string out(utf8.size(), '\0');
+  out.resize(utf8ToLatin1(utf8.data(), utf8.size(), out.data()));
   return out;
 }
 
@@ -118,6 +123,12 @@ std::vector<uint8_t> encodeBmp(const Surface& image) {
     }
   }
   return out;
+}
+
+void toPastedText(std::string& bytes, bool latin1) {
+  // In UTF-8 too a zero byte is only ever NUL, so the cut may come first.
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+  if (!latin1) bytes.resize(utf8ToLatin1(bytes.data(), bytes.size(), bytes.data()));
 }
 
 }  // namespace tw::display::x11

@@ -195,6 +195,22 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
   }
 }
 
+void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
+  const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
+  if (c.empty()) return;
+  if (side_ && !behind_.empty()) {
+    // The segment lacks parts the copy has; the copy is always complete.
+    XPutImage(conn_.display(), d, gc, side_, c.left, c.top, c.left, c.top, c.width(), c.height());
+  } else if (shared_) {
+    // The server may read the segment as often as it likes: only writing
+    // to it must wait for it.
+    XShmPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
+    serverReading_ = true;
+  } else {
+    XPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height());
+  }
+}
+
 bool ImageBuffer::fetch(Drawable d, int x, int y) {
   if (!shared_) return false;
   catchUp();

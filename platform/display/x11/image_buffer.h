@@ -30,6 +30,9 @@ class ImageBuffer {
   void read(const Rect& r, uint32_t* dst, int dstStride);
   // Shows the part r at the same place in d.
   void put(Drawable d, GC gc, const Rect& r);
+  // Shows the part r as last written again (an exposure), never waiting
+  // for the server: nothing is written to the shared segment here.
+  void refresh(Drawable d, GC gc, const Rect& r);
   // Fills the whole image from d at (x, y); shared images only. False on an
   // error (the rectangle left the drawable).
   bool fetch(Drawable d, int x, int y);

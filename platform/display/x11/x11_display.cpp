@@ -275,6 +275,7 @@ bool X11Display::fetchClipboardText(std::string& out) {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+constexpr int kSettleEvery = 256;
 
 int remainingMs(Clock::time_point deadline, bool limited) {
   if (!limited) return -1;
@@ -294,12 +295,18 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     }
     if (!conn_) return false;
     Display* dpy = conn_->display();
+    int handled = 0;
     while (pending_.empty() && XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
       dispatch(e);
+      // A storm that never lets the queue run dry still gets answered.
+      if (++handled % kSettleEvery == 0) settle();
     }
-    if (!pending_.empty()) continue;
+    if (XPending(dpy) == 0) settle();
+    // Settling may wait for a reply, and Xlib queues the events that come
+    // meanwhile where poll cannot see them.
+    if (!pending_.empty() || XEventsQueued(dpy, QueuedAlready) > 0) continue;
     const int wait = remainingMs(deadline, limited);
     pollfd fds[2] = {{conn_->fd(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
     const int r = poll(fds, wakePipe_[0] >= 0 ? 2 : 1, wait);
@@ -334,6 +341,8 @@ bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent
       }
       dispatch(e);
     }
+    settle();
+    if (XEventsQueued(dpy, QueuedAlready) > 0) continue;
     const int wait = remainingMs(deadline, true);
     if (wait == 0) return false;
     pollfd fd = {conn_->fd(), POLLIN, 0};

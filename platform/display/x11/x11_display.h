@@ -11,6 +11,7 @@
 #include "display/x11/clipboard.h"
 #include "display/x11/connection.h"
 #include "display/x11/cursor_cache.h"
+#include "display/x11/restack_budget.h"
 #include "display/x11/screen_reader.h"
 #include "display/x11/window_manager_watch.h"
 #include "display/x11/x11_window.h"
@@ -69,6 +70,11 @@ class X11Display final : public Backend, private EventWaiter {
   void onConfigure(const XConfigureEvent& e);
   void onRootChild(::Window child, bool overrideRedirect);
   bool isTopmost(::Window other);
+  // What the events asked for that waits until the queue is drained:
+  // showing exposed parts again and restacking over other clients, once
+  // for a whole burst of events, not once for each.
+  void settle();
+  void settleStacking();
   void push(Event e) { pending_.push_back(e); }
   void noteTime(Time t, bool input);
   Time eventTime() const { return lastTime_ ? lastTime_ : CurrentTime; }
@@ -85,6 +91,11 @@ class X11Display final : public Backend, private EventWaiter {
   std::unordered_map<::Window, WindowId> byXid_;
   WindowId nextId_ = 1;
   std::deque<Event> pending_;
+  std::vector<WindowId> exposed_;
+  // Other clients' windows shown or restacked since the last settle.
+  std::vector<::Window> foreignShown_;
+  bool foreignOverflow_ = false;
+  RestackBudget restackBudget_;
   int wakePipe_[2] = {-1, -1};
 
   Time lastTime_ = 0;       // of any event that carries one

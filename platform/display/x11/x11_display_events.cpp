@@ -1,4 +1,6 @@
 // X events into the layer's hardware events.
+#include <algorithm>
+
 #include "display/x11/error_trap.h"
 #include "display/x11/keymap.h"
 #include "display/x11/x11_display.h"
@@ -110,13 +112,7 @@ void X11Display::dispatch(XEvent& e) {
       X11Window* win = find(id);
       if (!win) break;
       const Rect r = Rect::fromSize(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
-      win->expose(r);
-      if (e.xexpose.count == 0) XFlush(dpy);
-      Event out;
-      out.type = ev::expose;
-      out.window = id;
-      out.rect = r;
-      push(out);
+      if (win->noteExposed(r)) exposed_.push_back(id);
       break;
     }
     case ConfigureNotify:
@@ -140,6 +136,10 @@ void X11Display::dispatch(XEvent& e) {
       break;
     }
     case UnmapNotify: {
+      if (e.xunmap.event == root) {
+        std::erase(foreignShown_, e.xunmap.window);
+        break;
+      }
       if (e.xunmap.event != e.xunmap.window) break;
       const WindowId id = idOf(e.xunmap.window);
       X11Window* win = find(id);
@@ -270,8 +270,45 @@ void X11Display::onRootChild(::Window child, bool overrideRedirect) {
   // Menus and tooltips of others are meant to be above everything, and
   // topmost windows of others (a second copy of us) stack among ours as the
   // user raises them: raising ours over them would start a raising war.
-  if (overrideRedirect || wm_->running() || isTopmost(child)) return;
-  restackOurs();
+  if (overrideRedirect || wm_->running()) return;
+  // Whether it is topmost is asked only once the burst is over, and only
+  // of the windows still shown then.
+  constexpr size_t kRemembered = 16;
+  if (std::find(foreignShown_.begin(), foreignShown_.end(), child) != foreignShown_.end()) return;
+  if (foreignShown_.size() < kRemembered)
+    foreignShown_.push_back(child);
+  else
+    foreignOverflow_ = true;
+}
+
+void X11Display::settle() {
+  if (exposed_.empty() && foreignShown_.empty() && !foreignOverflow_) return;
+  settleStacking();
+  for (WindowId id : exposed_) {
+    X11Window* win = find(id);
+    if (!win) continue;
+    const Rect r = win->flushExposed();
+    if (r.empty()) continue;
+    // The layer hears of it once, for all the rectangles together.
+    Event out;
+    out.type = ev::expose;
+    out.window = id;
+    out.rect = r;
+    push(out);
+  }
+  exposed_.clear();
+  // The wait that follows may block: what was asked here goes out now.
+  XFlush(conn_->display());
+}
+
+void X11Display::settleStacking() {
+  if (foreignShown_.empty() && !foreignOverflow_) return;
+  bool cover = foreignOverflow_;
+  for (::Window other : foreignShown_) cover = cover || !isTopmost(other);
+  foreignShown_.clear();
+  foreignOverflow_ = false;
+  if (wm_->running() || !cover) return;
+  if (restackBudget_.take(RestackBudget::Clock::now())) restackOurs();
 }
 
 bool X11Display::isTopmost(::Window other) {

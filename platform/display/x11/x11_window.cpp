@@ -232,8 +232,17 @@ void X11Window::present(const Surface& surface, const Rect& dirty) {
   // it peeks or blocks, and a screen read is a round trip that sends them.
 }
 
-void X11Window::expose(const Rect& r) {
-  if (image_) image_->put(xid_, gc_, r);
+bool X11Window::noteExposed(const Rect& r) {
+  const bool first = exposed_.empty();
+  if (!r.empty()) exposed_ = first ? r : exposed_.unite(r);
+  return first && !exposed_.empty();
+}
+
+Rect X11Window::flushExposed() {
+  const Rect r = exposed_;
+  exposed_ = {};
+  if (image_ && !r.empty()) image_->refresh(xid_, gc_, r);
+  return r;
 }
 
 }  // namespace tw::display::x11

@@ -51,7 +51,11 @@ class X11Window {
   ::Window parent() const { return parent_; }
 
   void present(const Surface& surface, const Rect& dirty);
-  void expose(const Rect& r);
+  // Exposures gather until the queue is drained; then the gathered part is
+  // shown again once, from the image, without waiting for the server.
+  // Returns false when nothing was exposed since the last flush.
+  bool noteExposed(const Rect& r);
+  Rect flushExposed();
 
  private:
   void setSizeHints();
@@ -68,6 +72,7 @@ class X11Window {
   Rect frame_;
   unsigned long moveSerial_ = 0;
   std::unique_ptr<ImageBuffer> image_;
+  Rect exposed_{};
   bool withdrawn_ = true;   // never mapped, or hidden: the desktop forgot it
   bool mapped_ = false;
   bool hiding_ = false;     // our own unmap is on its way

@@ -206,11 +206,13 @@ TEST_F(ClipboardTest, AnImageIsOfferedAsPngAndBmpFiles) {
 
 TEST_F(ClipboardTest, MultipleConvertsEachPairAndMarksTheFailedOnes) {
   offerText("#00FF7F");
+  // The last but one names a property by an atom the server never made.
   const long pairs[] = {static_cast<long>(atom("UTF8_STRING")), static_cast<long>(atom("P1")),
-                        static_cast<long>(atom("image/gif")), static_cast<long>(atom("P2")),
-                        static_cast<long>(XA_STRING), static_cast<long>(atom("P3"))};
+                        static_cast<long>(atom("image/gif")),   static_cast<long>(atom("P2")),
+                        static_cast<long>(atom("UTF8_STRING")), 0x1FFFFFFF,
+                        static_cast<long>(XA_STRING),           static_cast<long>(atom("P3"))};
   XChangeProperty(peer_, window_, atom("PAIRS"), atom("ATOM_PAIR"), 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(pairs), 6);
+                  reinterpret_cast<const unsigned char*>(pairs), 8);
   XSync(peer_, False);
   // Read P1 and P3 before the reply property: readReply deletes what it reads.
   XConvertSelection(peer_, atom("CLIPBOARD"), atom("MULTIPLE"), atom("PAIRS"), window_, CurrentTime);
@@ -226,10 +228,11 @@ TEST_F(ClipboardTest, MultipleConvertsEachPairAndMarksTheFailedOnes) {
   EXPECT_EQ(readReply(peer_, window_, atom("P3")).bytes, "#00FF7F");
   EXPECT_FALSE(readReply(peer_, window_, atom("P2")).ok);
   const Reply back = readReply(peer_, window_, atom("PAIRS"));
-  ASSERT_EQ(back.longs.size(), 6u);
+  ASSERT_EQ(back.longs.size(), 8u);
   EXPECT_EQ(back.longs[1], static_cast<long>(atom("P1")));
   EXPECT_EQ(back.longs[3], static_cast<long>(None));
-  EXPECT_EQ(back.longs[5], static_cast<long>(atom("P3")));
+  EXPECT_EQ(back.longs[5], static_cast<long>(None));
+  EXPECT_EQ(back.longs[7], static_cast<long>(atom("P3")));
 
   // MULTIPLE without a property to read the pairs from is refused.
   EXPECT_FALSE(request(atom("MULTIPLE"), None).ok);
