@@ -11,7 +11,7 @@ name=wayland_capture
 
 start_scene
 start_wayland_panel TINTWELL_SCREEN=
-grep -q "no part of the screen" "$out/stderr.txt" && die "the capture route was not taken: $(cat "$out/stderr.txt")"
+grep -q "cannot read the screen" "$out/stderr.txt" && die "the capture route was not taken: $(cat "$out/stderr.txt")"
 
 for row in "native 200 175 #$NATIVE_COLOR" "x11 700 175 #$X_COLOR" "desktop 500 600 #$TW_DESKTOP_COLOR"; do
   read -r what x y want <<<"$row"
