@@ -31,6 +31,19 @@ for row in "forced-capture TINTWELL_SCREEN=capture WAYLAND_DISPLAY=wayland-absen
   wait_panels 2
   check "$case: the notice on stderr, once" 1 "$(grep -c "cannot read the screen" "$out/stderr.txt")"
   shot "$case-notice" >/dev/null
+  # The box may show before the panel takes the keyboard: a click on it
+  # gives it the keyboard, as a user would, then Enter is its OK. The click
+  # is off the panel, which X stacks above the box (it is topmost) where
+  # sway shows the box on top.
+  box=
+  for id in $(xdotool search --onlyvisible --name '^Tintwell$'); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" = 196 ] && [ "$HEIGHT" = 150 ] || box=$id
+  done
+  [ -n "$box" ] || die "$case: no message box"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  xdotool mousemove --sync $((X + WIDTH - 8)) $((Y + HEIGHT - 8)) click 1
+  sleep 0.2
   xdotool key Return
   wait_panels 1
   pick 200 175
