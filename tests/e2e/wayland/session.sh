@@ -11,7 +11,7 @@
 #   place TITLE X Y          floats a window of that title at a layout point
 #   screen_color X Y         the compositor's #RRGGBB at a point (grim)
 #   wait_screen_color X Y RRGGBB   until the compositor shows it there
-#   wl_screenshot FILE       the whole output as PNG (grim)
+#   wl_screenshot FILE       the whole output as PNG (grim), in logical pixels
 #   stop_sway_session        (also run at exit)
 #
 # The harness's clients are found in $TW_WAYLAND_TOOLS (the build folder
@@ -144,7 +144,7 @@ show_x_window() { # NAME RRGGBB X Y W H
 }
 
 screen_color() { # X Y
-  grim -g "$1,$2 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n' | tr a-f A-F
+  grim -s 1 -g "$1,$2 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n' | tr a-f A-F
   echo
 }
 
@@ -158,4 +158,4 @@ wait_screen_color() { # X Y RRGGBB
   die "the screen shows #$(screen_color "$1" "$2") at $1,$2, not #$want"
 }
 
-wl_screenshot() { grim -t png "$1" || die "grim failed"; }
+wl_screenshot() { grim -s 1 -t png "$1" || die "grim failed"; }
