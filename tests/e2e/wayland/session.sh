@@ -6,7 +6,9 @@
 #       headless output, the desktop filled with $TW_DESKTOP_COLOR, a blank
 #       cursor theme and a virtual pointer on the seat; exports
 #       WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK and DISPLAY (XWayland's).
-#   show_native_window NAME RRGGBB X Y W H   a native xdg-shell window
+#   show_native_window NAME RRGGBB X Y W H [animate]
+#                            a native xdg-shell window (animate: its colour
+#                            and the opposite one by turns, a frame each)
 #   show_x_window NAME RRGGBB X Y W H        an X11 window
 #   place TITLE X Y          floats a window of that title at a layout point
 #   screen_color X Y         the compositor's #RRGGBB at a point (grim)
@@ -128,11 +130,11 @@ place() {
   die "no window titled $1"
 }
 
-show_native_window() { # NAME RRGGBB X Y W H
-  "$TW_WAYLAND_TOOLS/tw_wl_color_window" "$1" "$2" "$5" "$6" &
+show_native_window() { # NAME RRGGBB X Y W H [animate]
+  "$TW_WAYLAND_TOOLS/tw_wl_color_window" "$1" "$2" "$5" "$6" ${7:-} &
   TW_SESSION_PIDS="$TW_SESSION_PIDS $!"
   place "$1" "$3" "$4"
-  wait_screen_color "$(($3 + $5 / 2))" "$(($4 + $6 / 2))" "$2"
+  [ -n "${7:-}" ] || wait_screen_color "$(($3 + $5 / 2))" "$(($4 + $6 / 2))" "$2"
 }
 
 show_x_window() { # NAME RRGGBB X Y W H
