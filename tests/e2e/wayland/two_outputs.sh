@@ -2,8 +2,9 @@
 # Two outputs side by side, the second of scale 2 (1280x960 pixels, 640x480
 # logical at (1024,0)): root points map through the logical layout to the
 # right output and one buffer pixel per logical pixel, so picks on either
-# output and a capture area across the native window's corner on the
-# second one hold the real colours.
+# output and capture areas across the native window's corner, across the
+# seam between the outputs and off the shorter one hold the real colours
+# (black off the screen).
 #   two_outputs.sh build/tintwell build/tests/e2e/wayland
 name=wayland_two_outputs
 . "$(dirname "$0")/common.sh"
@@ -34,10 +35,19 @@ for row in "native-on-second 1300 175 #$NATIVE_COLOR" "second-desktop 1500 400 #
   check "pick on the $what: copied hex" "$want" "$(copied_hex)"
 done
 
-pick 1200 100
-press_at 178 38
-clipboard image/png >"$out/corner.png"
-verify "the capture area across the native window's corner" area "$out/corner.png" 1200 100 16
+# area_at WHAT SX SY: the capture area (16x16 at x1) copied after a pick
+# there holds the scene's pixels.
+area_at() {
+  pick "$2" "$3"
+  press_at 178 38
+  clipboard image/png >"$out/$1.png"
+  verify "the capture area $1" area "$out/$1.png" "$2" "$3" 16
+}
+area_at across-the-windows-corner 1200 100
+# Half on each output: read from both, each at its own scale.
+area_at across-the-seam 1024 300
+# Below the second output, which is shorter, nothing: black.
+area_at off-the-second-output 1100 478
 
 quit
 echo "all $pass checks passed; pictures in $out"
