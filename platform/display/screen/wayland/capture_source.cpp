@@ -125,6 +125,9 @@ class CaptureSource final : public ScreenSource {
   uint64_t epoch_ = 1;    // raised by markStale()
   bool waiting_ = false;  // a read waits for captures
   bool newFrame_ = false;
+  // A read gave up waiting: until a frame comes, reads fail without waiting
+  // again, so a stalled compositor cannot stall every repaint.
+  bool stalled_ = false;
   bool prepared_ = false;  // pollFd() began a read of the connection
   bool broken_ = false;
 
@@ -357,8 +360,10 @@ void CaptureSource::finished(Output& o, bool ok) {
   const bool changed = !o.frame.valid || o.frame.region != f.region || o.frame.pixels != f.pixels;
   o.frame = std::move(f);
   // A frame a read waits for is painted by that read; one that arrives on
-  // its own shows a change the windows must be repainted for.
-  if (changed && !waiting_) newFrame_ = true;
+  // its own shows a change the windows must be repainted for (and after a
+  // stall, what the failed reads could not show).
+  if ((changed || stalled_) && !waiting_) newFrame_ = true;
+  stalled_ = false;
   // Keep watching that part of the screen: the compositor answers once it
   // changes.
   if (o.frame.epoch == epoch_ && managerVersion_ >= 2) start(o, o.frame.region, true);
@@ -396,6 +401,14 @@ bool CaptureSource::read(const Rect& r, uint32_t* dst) {
     }
   }
   if (!ready) {
+    if (stalled_) {
+      // The captures asked for are still under way; the frame they bring
+      // repaints what shows the screen.
+      bool underWay = true;
+      for (auto& [o, want] : parts)
+        if (!o->cap.frame) underWay = false;
+      if (underWay) return false;
+    }
     auto allFresh = [&] {
       for (auto& [o, want] : parts)
         if (!o->fresh(want, epoch_) && !(o->capFailed && !o->cap.frame)) return false;
@@ -405,7 +418,10 @@ bool CaptureSource::read(const Rect& r, uint32_t* dst) {
     waitUntil(allFresh, kMaxWaitMs);
     waiting_ = false;
     for (auto& [o, want] : parts)
-      if (!o->fresh(want, epoch_)) return false;
+      if (!o->fresh(want, epoch_)) {
+        if (o->cap.frame) stalled_ = true;
+        return false;
+      }
   }
   const size_t count = static_cast<size_t>(r.width()) * r.height();
   // What lies on no output is off the screen: black.
