@@ -16,6 +16,11 @@ void registerAll() {
   registerListBox();
   registerComboBox();
   registerDialogClass();
+  // Owned by the active window, the box stays above it even when that
+  // window is topmost, and the user answers it before going on.
+  user::ctx().screenNotice = [](const char* text) {
+    MessageBoxA(GetActiveWindow(), text, "Tintwell", MB_OK | MB_ICONEXCLAMATION);
+  };
 }
 
 namespace {
