@@ -46,6 +46,8 @@ void destroyTree(HWND hwnd) {
   unlink(w);
   if (w->backendId && screen()) screen()->destroyWindow(w->backendId);
   if (w->menu && !w->isChild()) destroyMenuTree(w->menu);
+  // Its copy of the system menu is its own: no one else can free it.
+  if (w->sysMenu) destroyMenuTree(w->sysMenu);
   if (ctx().clipboard.owner == hwnd) ctx().clipboard.owner = nullptr;
   if (ctx().clipboard.openedBy == hwnd) ctx().clipboard.openedBy = nullptr;
   w->cls->windows--;
