@@ -11,6 +11,15 @@
 
 namespace tw {
 
+// The largest surface the layer makes, for a bitmap or a window: past it a
+// creation fails as out of memory instead of allocating what no screen
+// shows.
+constexpr int kMaxSurfaceSide = 16384;
+constexpr long long kMaxSurfacePixels = 1LL << 26;
+inline bool surfaceFits(int w, int h) {
+  return w <= kMaxSurfaceSide && h <= kMaxSurfaceSide && static_cast<long long>(w) * h <= kMaxSurfacePixels;
+}
+
 class Surface {
  public:
   Surface() = default;
