@@ -36,6 +36,9 @@ struct KernelContext {
   DWORD flushFault = 0;
   DWORD closeFault = 0;
 
+  // A test's clock for GetTickCount; empty: the system's.
+  std::function<uint32_t()> tickSource;
+
   // The HTML Help stand-in, loaded by LoadLibrary and counted like a DLL.
   HMODULE helpModule = nullptr;
   unsigned helpModuleLoads = 0;

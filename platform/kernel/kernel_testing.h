@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 namespace tw::kernel {
 
@@ -23,5 +25,10 @@ void clearWriteFault();
 // same. Until clearWriteFault().
 void failFlushWith(unsigned long error);
 void failCloseWith(unsigned long error);
+
+// Makes GetTickCount read `now` instead of the system's clock (empty: the
+// system's again), so that a test which replays input with its own times
+// sees the same times in everything the program posts.
+void setTickSourceForTest(std::function<uint32_t()> now);
 
 }  // namespace tw::kernel

@@ -43,6 +43,8 @@ void runShutdownHooks() {
     if (*it) (*it)();
 }
 
+void setTickSourceForTest(std::function<uint32_t()> now) { context().tickSource = std::move(now); }
+
 void setModulePathForTest(const char* path) {
   if (path)
     context().modulePathOverride = path;
@@ -128,6 +130,7 @@ TW_API DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD 
 }
 
 TW_API DWORD WINAPI GetTickCount(void) {
+  if (const auto& now = context().tickSource) return now();
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
