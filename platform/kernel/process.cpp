@@ -11,6 +11,10 @@
 #include <cstring>
 #include <ctime>
 
+#ifdef TW_LEAK_CHECK_AT_EXIT
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "kernel/kernel_context.h"
 #include "kernel/kernel_testing.h"
 #include "kernel/last_error.h"
@@ -84,6 +88,11 @@ TW_API void WINAPI ExitProcess(UINT uExitCode) {
   runShutdownHooks();
   if (auto handler = context().exitHandler) handler(uExitCode);
   std::fflush(nullptr);
+#ifdef TW_LEAK_CHECK_AT_EXIT
+  // _exit skips the leak checker's look at the end of the process: take it
+  // here, while every live object is still reachable from the layer's state.
+  __lsan_do_leak_check();
+#endif
   // Not exit(): static destructors of the layer would run while other
   // threads (a backend's, a test's) may still use it. Win32 ends just as hard.
   _exit(static_cast<int>(uExitCode));
