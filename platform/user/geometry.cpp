@@ -1,6 +1,7 @@
 // Where windows are: coordinates, moving and sizing, and what lies under a
 // point.
 #include <algorithm>
+#include <new>
 
 #include "user/frame_theme.h"
 #include "user/user_internal.h"
@@ -106,11 +107,18 @@ void setWindowRect(Window* w, const Rect& asked, bool repaint) {
   if (rect == old) return;
   bool sized = rect.width() != old.width() || rect.height() != old.height();
   bool visible = reallyVisible(w);
+  if (sized && !w->isChild()) {
+    // Memory the system has not to give leaves the window as it was.
+    try {
+      w->surface.resize(rect.width(), rect.height());
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
   w->rect = rect;
   if (sized) recalcClient(w);
   if (!(w = findWindow(hwnd))) return;
   if (!w->isChild()) {
-    if (sized) w->surface.resize(rect.width(), rect.height());
     if (w->backendId && screen()) screen()->moveWindow(w->backendId, rect);
     if (sized) {
       invalidateFrame(w);
