@@ -26,6 +26,7 @@ int lifecycleMain() {
   HWND main = createPanelWindow("LifeMain");
   child = CreateWindowExA(0, "LifeChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, main,
                           reinterpret_cast<HMENU>(42), nullptr, nullptr);
+  GetSystemMenu(main, FALSE);  // the window's own copy, to be freed with it
   ShowWindow(main, SW_SHOWDEFAULT);
   UpdateWindow(main);
   return runMessageLoop();
@@ -53,8 +54,9 @@ TEST(WindowLifecycle, CreationAndDestructionMessagesComeInWindowsOrder) {
                                       "child WM_DESTROY", "child WM_NCDESTROY",
                                       "main WM_NCDESTROY"}));
   EXPECT_FALSE(IsWindow(child));
-  EXPECT_EQ(d.liveObjects(HandleKind::Window), 0u);
-  EXPECT_EQ(d.liveObjects(HandleKind::DeviceContext), 0u);
+  // Nothing of any kind outlives the program: windows, DCs, menus...
+  for (size_t k = 1; k < static_cast<size_t>(HandleKind::Count); ++k)
+    EXPECT_EQ(d.liveObjects(static_cast<HandleKind>(k)), 0u) << handleKindName(static_cast<HandleKind>(k));
 }
 
 TEST(WindowLifecycle, PanelFrameLeavesA190By106ClientArea) {
