@@ -101,7 +101,9 @@ class RandomUser : public ProgramScenario {
     noteCrashes();
   }
   void TearDown() override {
+    // The clocks read this fixture, which goes before the driver does.
     tw::kernel::setTickSourceForTest({});
+    driver.backend().setClock({});
     unsetenv("TINTWELL_HELP_VIEWER");
     if (!oldFolder_.empty() && chdir(oldFolder_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldFolder_;
   }
