@@ -83,8 +83,9 @@ static BOOL writePieces(HANDLE file, WORD bits, HDC dc, HBITMAP bitmap, int side
         void* pixels = NULL;
         HBITMAP buffer = CreateDIBSection(dc, info, DIB_RGB_COLORS, &pixels, NULL, 0);
         if (buffer != NULL) {
-            GetDIBits(dc, bitmap, 0, (UINT)side, pixels, info, DIB_RGB_COLORS);
-            written = writeAll(file, info, (DWORD)infoSize)
+            // Pixels that could not be read are no picture to save.
+            written = GetDIBits(dc, bitmap, 0, (UINT)side, pixels, info, DIB_RGB_COLORS) == side
+                && writeAll(file, info, (DWORD)infoSize)
                 && writeAll(file, pixels, (DWORD)bitmapImageBytes(side, bits));
             DeleteObject(buffer);
         }
@@ -102,8 +103,12 @@ void writeBitmapFile(LPCSTR path, WORD bits, HDC dc, HBITMAP bitmap, int side)
         return;
     }
 
-    BOOL written = writePieces(file, bits, dc, bitmap, side);
-    CloseHandle(file);
+    // The data must be on the disk before the new file takes the target's
+    // name, or a crash could leave a short file where the earlier one was;
+    // a close can still report a write the system had put off.
+    BOOL written = writePieces(file, bits, dc, bitmap, side) && FlushFileBuffers(file);
+    if (!CloseHandle(file))
+        written = FALSE;
     if (written)
         written = MoveFileExA(temporaryPath, path, MOVEFILE_REPLACE_EXISTING);
     if (!written) {

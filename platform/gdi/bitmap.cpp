@@ -1,6 +1,7 @@
 // Device-dependent bitmaps: CreateCompatibleBitmap, CreateBitmap, and the
 // layer's own ways in and out of a bitmap's pixels.
 #include <memory>
+#include <new>
 
 #include "gdi/context.h"
 #include "gdi/dc.h"
@@ -22,7 +23,19 @@ bool validSize(int cx, int cy) {
   return true;
 }
 
+// A bitmap's pixels, or null with ERROR_NOT_ENOUGH_MEMORY when the system
+// has not that much to give: a Win32 call fails, it never throws.
+std::unique_ptr<BitmapObject> newBitmap(int cx, int cy, int bits) {
+  try {
+    return std::make_unique<BitmapObject>(cx, cy, bits);
+  } catch (const std::bad_alloc&) {
+    fail(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
 HBITMAP insertBitmap(std::unique_ptr<BitmapObject> b) {
+  if (!b) return nullptr;
   auto h = static_cast<HBITMAP>(handles().insert(HandleKind::Bitmap, std::move(b)));
   if (!h) fail(ERROR_NOT_ENOUGH_MEMORY);
   return h;
@@ -36,7 +49,8 @@ const Surface* bitmapSurface(HBITMAP bitmap) {
 
 HBITMAP createBitmap(Surface pixels) {
   Context::get();
-  auto b = std::make_unique<BitmapObject>(pixels.width(), pixels.height(), 32);
+  auto b = newBitmap(pixels.width(), pixels.height(), 32);
+  if (!b) return nullptr;
   b->surface() = std::move(pixels);
   return insertBitmap(std::move(b));
 }
@@ -55,7 +69,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   // monochrome) bitmap makes monochrome bitmaps; everything else the
   // screen's colour format.
   int bits = dc->mono() ? 1 : 32;
-  return insertBitmap(std::make_unique<BitmapObject>(cx, cy, bits));
+  return insertBitmap(newBitmap(cx, cy, bits));
 }
 
 HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount,
@@ -69,7 +83,8 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
   Context& ctx = Context::get();
   if (nWidth == 0 || nHeight == 0) return ctx.defaultBitmap();
   const bool mono = bits == 1;
-  auto b = std::make_unique<BitmapObject>(nWidth, nHeight, mono ? 1 : 32);
+  auto b = newBitmap(nWidth, nHeight, mono ? 1 : 32);
+  if (!b) return nullptr;
   if (lpBits) {
     // Device-dependent rows: top-down, each padded to a 16-bit boundary.
     const auto* src = static_cast<const uint8_t*>(lpBits);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "gdi/context.h"
@@ -26,10 +27,18 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
   }
   (void)offset;
   Context::get();
-  auto dib = std::make_unique<DibSection>(*f);
-  uint8_t* bits = dib->bits();
-  auto b = std::make_unique<BitmapObject>(f->width, f->height, f->bitCount);
-  b->attachDib(std::move(dib));
+  std::unique_ptr<BitmapObject> b;
+  uint8_t* bits = nullptr;
+  try {
+    auto dib = std::make_unique<DibSection>(*f);
+    bits = dib->bits();
+    b = std::make_unique<BitmapObject>(f->width, f->height, f->bitCount);
+    b->attachDib(std::move(dib));
+  } catch (const std::bad_alloc&) {
+    // Memory the system has not to give fails the call, as in Win32.
+    fail(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   auto h = static_cast<HBITMAP>(handles().insert(HandleKind::Bitmap, std::move(b)));
   if (!h) {
     fail(ERROR_NOT_ENOUGH_MEMORY);

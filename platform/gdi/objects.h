@@ -102,11 +102,7 @@ void fail(DWORD error);
 int regionKind(const Region& r);
 
 // Largest bitmap accepted; beyond it creation fails as out of memory.
-constexpr int kMaxBitmapSide = 16384;
-constexpr long long kMaxBitmapPixels = 1LL << 26;
-inline bool bitmapFits(int w, int h) {
-  return w <= kMaxBitmapSide && h <= kMaxBitmapSide &&
-         static_cast<long long>(w) * h <= kMaxBitmapPixels;
-}
+constexpr int kMaxBitmapSide = kMaxSurfaceSide;
+inline bool bitmapFits(int w, int h) { return surfaceFits(w, h); }
 
 }  // namespace tw::gdi

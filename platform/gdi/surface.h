@@ -11,6 +11,15 @@
 
 namespace tw {
 
+// The largest surface the layer makes, for a bitmap or a window: past it a
+// creation fails as out of memory instead of allocating what no screen
+// shows.
+constexpr int kMaxSurfaceSide = 16384;
+constexpr long long kMaxSurfacePixels = 1LL << 26;
+inline bool surfaceFits(int w, int h) {
+  return w <= kMaxSurfaceSide && h <= kMaxSurfaceSide && static_cast<long long>(w) * h <= kMaxSurfacePixels;
+}
+
 class Surface {
  public:
   Surface() = default;
@@ -29,10 +38,18 @@ class Surface {
   void setPixel(int x, int y, uint32_t p) { row(y)[x] = p; }
 
   // Resizing keeps nothing of the old contents.
+  // Throws std::bad_alloc with the surface unchanged.
   void resize(int width, int height, uint32_t fill = 0) {
-    width_ = width > 0 ? width : 0;
-    height_ = height > 0 ? height : 0;
-    pixels_.assign(static_cast<size_t>(width_) * height_, fill);
+    const int w = width > 0 ? width : 0, h = height > 0 ? height : 0;
+    const size_t n = static_cast<size_t>(w) * h;
+    if (n <= pixels_.capacity()) {
+      pixels_.assign(n, fill);  // no allocation
+    } else {
+      std::vector<uint32_t> pixels(n, fill);
+      pixels_.swap(pixels);
+    }
+    width_ = w;
+    height_ = h;
   }
   void fill(const Rect& r, uint32_t p) {
     Rect c = r.intersect(bounds());

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "kernel/handles.h"
@@ -21,6 +23,15 @@ class FileObject : public HandleObject {
   FileObject& operator=(const FileObject&) = delete;
 
   int fd() const { return fd_; }
+  // Closes the descriptor now: 0, or the errno of a write the system had
+  // deferred and could not finish (a network or full file system reports it
+  // only here). The descriptor is gone either way.
+  int close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd < 0 || ::close(fd) == 0) return 0;
+    return errno == EINTR ? 0 : errno;  // on Linux an interrupted close has closed
+  }
   bool readable() const { return readable_; }
   bool writable() const { return writable_; }
   const std::string& path() const { return path_; }

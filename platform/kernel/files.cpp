@@ -22,7 +22,13 @@ FileObject* findFile(HANDLE h) {
 }
 
 void failWritesAfter(size_t bytes) { context().writeBudget = bytes; }
-void clearWriteFault() { context().writeBudget.reset(); }
+void clearWriteFault() {
+  context().writeBudget.reset();
+  context().flushFault = 0;
+  context().closeFault = 0;
+}
+void failFlushWith(unsigned long error) { context().flushFault = static_cast<DWORD>(error); }
+void failCloseWith(unsigned long error) { context().closeFault = static_cast<DWORD>(error); }
 
 namespace {
 
@@ -183,11 +189,31 @@ TW_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesT
   return TRUE;
 }
 
+TW_API BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+  FileObject* file = findFile(hFile);
+  if (!file) return fail(ERROR_INVALID_HANDLE, FALSE);
+  // Win32 asks for write access: there is nothing of a reader's to flush.
+  if (!file->writable()) return fail(ERROR_ACCESS_DENIED, FALSE);
+  if (DWORD fault = context().flushFault) return fail(fault, FALSE);
+  while (::fsync(file->fd()) != 0) {
+    if (errno == EINTR) continue;
+    // A descriptor that cannot be synchronised (a pipe, a terminal) has
+    // nothing waiting in a cache.
+    if (errno == EINVAL || errno == EROFS) break;
+    return fail(errno == EIO ? DWORD{ERROR_WRITE_FAULT} : errorFromErrno(errno), FALSE);
+  }
+  return TRUE;
+}
+
 TW_API BOOL WINAPI CloseHandle(HANDLE hObject) {
   // Of the kernel's handles only files are closed this way; modules, global
   // memory and searches have their own calls.
-  if (!findFile(hObject)) return fail(ERROR_INVALID_HANDLE, FALSE);
+  FileObject* file = findFile(hObject);
+  if (!file) return fail(ERROR_INVALID_HANDLE, FALSE);
+  int err = file->close();
   handles().erase(hObject);
+  if (DWORD fault = context().closeFault) return fail(fault, FALSE);
+  if (err) return fail(err == EIO ? DWORD{ERROR_WRITE_FAULT} : errorFromErrno(err), FALSE);
   return TRUE;
 }
 

@@ -14,8 +14,13 @@ struct MovableBlock : HandleObject {
   GlobalHeap::Block block;
 };
 
+// No block is larger than the address space of the 32-bit process the
+// program was made for; asking for more fails as Win32 does there.
+constexpr size_t kMaxBlock = 0x7FFFFFFF;
+
 // Zero bytes still give a fixed block a unique address, as Win32 does.
 std::unique_ptr<std::byte[], GlobalHeap::Block::Free> obtain(size_t bytes, bool zero) {
+  if (bytes > kMaxBlock) return nullptr;
   size_t n = bytes ? bytes : 1;
   void* p = zero ? std::calloc(n, 1) : std::malloc(n);
   return std::unique_ptr<std::byte[], GlobalHeap::Block::Free>(static_cast<std::byte*>(p));

@@ -11,6 +11,7 @@
 
 #include "kernel/global_heap.h"
 #include "kernel/help_viewer.h"
+#include "win/types.h"
 
 namespace tw::kernel {
 
@@ -30,6 +31,13 @@ struct KernelContext {
   // Bytes WriteFile may still write before failing as a full disk would;
   // none while no fault is injected.
   std::optional<size_t> writeBudget;
+  // The error FlushFileBuffers and a file's CloseHandle report while a
+  // fault is injected; 0: none.
+  DWORD flushFault = 0;
+  DWORD closeFault = 0;
+
+  // A test's clock for GetTickCount; empty: the system's.
+  std::function<uint32_t()> tickSource;
 
   // The HTML Help stand-in, loaded by LoadLibrary and counted like a DLL.
   HMODULE helpModule = nullptr;

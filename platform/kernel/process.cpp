@@ -11,6 +11,10 @@
 #include <cstring>
 #include <ctime>
 
+#ifdef TW_LEAK_CHECK_AT_EXIT
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "kernel/kernel_context.h"
 #include "kernel/kernel_testing.h"
 #include "kernel/last_error.h"
@@ -42,6 +46,8 @@ void runShutdownHooks() {
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
     if (*it) (*it)();
 }
+
+void setTickSourceForTest(std::function<uint32_t()> now) { context().tickSource = std::move(now); }
 
 void setModulePathForTest(const char* path) {
   if (path)
@@ -82,6 +88,11 @@ TW_API void WINAPI ExitProcess(UINT uExitCode) {
   runShutdownHooks();
   if (auto handler = context().exitHandler) handler(uExitCode);
   std::fflush(nullptr);
+#ifdef TW_LEAK_CHECK_AT_EXIT
+  // _exit skips the leak checker's look at the end of the process: take it
+  // here, while every live object is still reachable from the layer's state.
+  __lsan_do_leak_check();
+#endif
   // Not exit(): static destructors of the layer would run while other
   // threads (a backend's, a test's) may still use it. Win32 ends just as hard.
   _exit(static_cast<int>(uExitCode));
@@ -128,6 +139,7 @@ TW_API DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD 
 }
 
 TW_API DWORD WINAPI GetTickCount(void) {
+  if (const auto& now = context().tickSource) return now();
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;

@@ -43,6 +43,9 @@ Driver::~Driver() {
     }
   }
   program_.join();
+  // The next driver's backend replaces this one: a hook this program left
+  // with the process must not reach it.
+  *backendAlive_ = false;
 }
 
 // ---- The desktop ----
@@ -75,7 +78,9 @@ void Driver::start(std::function<int()> main) {
   finished_ = false;
   backend_->setProgramEnded(false);
   auto* b = backend_;
-  kernel::onShutdown([b] { b->shutdown(); });
+  kernel::onShutdown([b, alive = backendAlive_] {
+    if (*alive) b->shutdown();
+  });
   program_ = std::thread([this, main = std::move(main), b] {
     kernel::setExitHandler([](unsigned code) { throw ProgramExit{code}; });
     unsigned code = 0;

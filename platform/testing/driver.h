@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -105,6 +106,9 @@ class Driver {
 
   display::headless::HeadlessBackend* backend_ = nullptr;
   std::thread program_;
+  // Whether this driver's backend still exists, for the shutdown hook it
+  // leaves with the process: a program that never ended leaves it behind.
+  std::shared_ptr<std::atomic<bool>> backendAlive_ = std::make_shared<std::atomic<bool>>(true);
   bool started_ = false;
   std::atomic<bool> finished_{false};
   unsigned exitCode_ = 0;

@@ -1,6 +1,7 @@
 // Where windows are: coordinates, moving and sizing, and what lies under a
 // point.
 #include <algorithm>
+#include <new>
 
 #include "user/frame_theme.h"
 #include "user/user_internal.h"
@@ -69,21 +70,55 @@ void recalcClient(Window* w) {
   w->client = client;
 }
 
-void setWindowRect(Window* w, const Rect& requested, bool repaint) {
+Rect windowRectFrom(int x, int y, int width, int height) {
+  auto position = [](int v) { return std::clamp(v, -32768, 32767); };
+  auto extent = [](int v) { return std::clamp(v, 0, 32767); };
+  return Rect::fromSize(position(x), position(y), extent(width), extent(height));
+}
+
+Size trackingLimited(HWND hwnd, Size size) {
+  MINMAXINFO mmi{};
+  Size s = screen() ? screen()->screenSize() : Size{1024, 768};
+  mmi.ptMaxSize = {s.width, s.height};
+  mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return {std::min(size.width, std::max<int>(mmi.ptMaxTrackSize.x, 0)),
+          std::min(size.height, std::max<int>(mmi.ptMaxTrackSize.y, 0))};
+}
+
+void setWindowRect(Window* w, const Rect& asked, bool repaint) {
   HWND hwnd = w->hwnd;
+  Rect requested = windowRectFrom(asked.left, asked.top, asked.width(), asked.height());
+  if (!w->isChild() && (requested.width() != w->rect.width() || requested.height() != w->rect.height())) {
+    Size s = trackingLimited(hwnd, {requested.width(), requested.height()});
+    if (!(w = findWindow(hwnd))) return;
+    requested = Rect::fromSize(requested.left, requested.top, s.width, s.height);
+  }
   WINDOWPOS pos{hwnd, nullptr, requested.left, requested.top, requested.width(), requested.height(), 0};
   send(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   if (!(w = findWindow(hwnd))) return;
-  Rect rect = Rect::fromSize(pos.x, pos.y, std::max(pos.cx, 0), std::max(pos.cy, 0));
+  Rect rect = windowRectFrom(pos.x, pos.y, pos.cx, pos.cy);
   Rect old = w->rect;
+  // A top-level window keeps its size rather than take a surface larger
+  // than the layer makes.
+  if (!w->isChild() && !surfaceFits(rect.width(), rect.height()))
+    rect = Rect::fromSize(rect.left, rect.top, old.width(), old.height());
   if (rect == old) return;
   bool sized = rect.width() != old.width() || rect.height() != old.height();
   bool visible = reallyVisible(w);
+  if (sized && !w->isChild()) {
+    // Memory the system has not to give leaves the window as it was.
+    try {
+      w->surface.resize(rect.width(), rect.height());
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
   w->rect = rect;
   if (sized) recalcClient(w);
   if (!(w = findWindow(hwnd))) return;
   if (!w->isChild()) {
-    if (sized) w->surface.resize(rect.width(), rect.height());
     if (w->backendId && screen()) screen()->moveWindow(w->backendId, rect);
     if (sized) {
       invalidateFrame(w);
@@ -205,7 +240,7 @@ TW_API int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count
 TW_API BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   Window* w = checkWindow(hwnd);
   if (!w) return FALSE;
-  setWindowRect(w, Rect::fromSize(x, y, width, height), repaint != FALSE);
+  setWindowRect(w, windowRectFrom(x, y, width, height), repaint != FALSE);
   return TRUE;
 }
 
@@ -220,8 +255,8 @@ TW_API BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int c
       raiseTopLevel(w);
   }
   Rect r = w->rect;
-  if (!(flags & SWP_NOMOVE)) r = Rect::fromSize(x, y, r.width(), r.height());
-  if (!(flags & SWP_NOSIZE)) r = Rect::fromSize(r.left, r.top, cx, cy);
+  if (!(flags & SWP_NOMOVE)) r = windowRectFrom(x, y, r.width(), r.height());
+  if (!(flags & SWP_NOSIZE)) r = windowRectFrom(r.left, r.top, cx, cy);
   if (flags & SWP_FRAMECHANGED) {
     recalcClient(w);
     if (!(w = findWindow(hwnd))) return TRUE;

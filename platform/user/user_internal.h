@@ -28,6 +28,13 @@ void linkTopLevel(Window* w);
 void raiseTopLevel(Window* w);
 // The window's frame and client area after a change of style, size or menu.
 void recalcClient(Window* w);
+// A window rectangle as the window manager keeps it: sizes from 0 to 32767
+// as Windows keeps them, and positions in the same signed 16-bit range, so
+// that no edge overflows.
+Rect windowRectFrom(int x, int y, int width, int height);
+// A top-level window's size no larger than the maximum tracking size its
+// WM_GETMINMAXINFO answers (the screen and its frame, unless it says more).
+Size trackingLimited(HWND hwnd, Size size);
 // Moves and/or resizes, sending the messages Windows sends.
 void setWindowRect(Window* w, const Rect& rect, bool repaint);
 // The shown top-level window under a screen point, the deepest enabled

@@ -1,6 +1,7 @@
 // Creating and destroying windows, and walking the tree.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "gdi/gdi_objects.h"
 #include "user/frame_theme.h"
@@ -46,6 +47,8 @@ void destroyTree(HWND hwnd) {
   unlink(w);
   if (w->backendId && screen()) screen()->destroyWindow(w->backendId);
   if (w->menu && !w->isChild()) destroyMenuTree(w->menu);
+  // Its copy of the system menu is its own: no one else can free it.
+  if (w->sysMenu) destroyMenuTree(w->sysMenu);
   if (ctx().clipboard.owner == hwnd) ctx().clipboard.owner = nullptr;
   if (ctx().clipboard.openedBy == hwnd) ctx().clipboard.openedBy = nullptr;
   w->cls->windows--;
@@ -153,7 +156,7 @@ TW_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windo
     width = (style & WS_CHILD) ? 0 : 400;
     height = (style & WS_CHILD) ? 0 : 300;
   }
-  w->rect = Rect::fromSize(x, y, std::max(width, 0), std::max(height, 0));
+  w->rect = windowRectFrom(x, y, width, height);
 
   HWND hwnd = static_cast<HWND>(handles().insert(HandleKind::Window, std::move(obj)));
   if (!hwnd) {
@@ -177,6 +180,14 @@ TW_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windo
   else
     linkTopLevel(w);
 
+  // As in Windows, a new top-level window is no larger than its maximum
+  // tracking size; a window manager shows no more of it anyway.
+  if (!(style & WS_CHILD)) {
+    Size s = trackingLimited(hwnd, {w->rect.width(), w->rect.height()});
+    if (!(w = findWindow(hwnd))) return nullptr;
+    w->rect = Rect::fromSize(w->rect.left, w->rect.top, s.width, s.height);
+  }
+
   CREATESTRUCTA cs{};
   cs.lpCreateParams = param;
   cs.hInstance = instance;
@@ -191,22 +202,17 @@ TW_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windo
   cs.lpszClass = className;
   cs.dwExStyle = exStyle;
 
-  if (!(style & WS_CHILD)) {
-    MINMAXINFO mmi{};
-    Size s = screen() ? screen()->screenSize() : Size{1024, 768};
-    mmi.ptMaxSize = {s.width, s.height};
-    mmi.ptMaxTrackSize = {s.width + 12, s.height + 12};
-    mmi.ptMinTrackSize = {112, 27};
-    send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-  }
-  auto fail = [&]() -> HWND {
+  auto fail = [&](DWORD error = 0) -> HWND {
     if (findWindow(hwnd)) DestroyWindow(hwnd);
+    if (error) SetLastError(error);
     return nullptr;
   };
   if (!findWindow(hwnd) || !send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) return fail();
   if (!(w = findWindow(hwnd))) return nullptr;
   recalcClient(w);
 
+  // Its WM_GETMINMAXINFO may have asked for more than the layer makes.
+  if (!w->isChild() && !surfaceFits(w->rect.width(), w->rect.height())) return fail(ERROR_NOT_ENOUGH_MEMORY);
   if (!w->isChild() && screen()) {
     display::WindowSpec desc;
     desc.frame = w->rect;
@@ -216,8 +222,13 @@ TW_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windo
     if (Window* o = findWindow(w->owner)) desc.owner = o->backendId;
     desc.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
     desc.icon = gdi::iconImage(cls->icon ? cls->icon : cls->iconSm);
-    w->backendId = screen()->createWindow(desc);
-    w->surface = Surface(w->rect.width(), w->rect.height(), 0);
+    // Memory the system has not to give fails the creation, as in Win32.
+    try {
+      w->surface = Surface(w->rect.width(), w->rect.height(), 0);
+      w->backendId = screen()->createWindow(desc);
+    } catch (const std::bad_alloc&) {
+      return fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
   }
 
   if (send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) return fail();

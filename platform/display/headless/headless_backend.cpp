@@ -48,7 +48,15 @@ HeadlessBackend::HeadlessBackend(Size screen) : screen_(screen), startMs_(steady
   pointer_ = {screen.width / 2, screen.height / 2};
 }
 
-uint32_t HeadlessBackend::nowMs() const { return static_cast<uint32_t>(steadyMs() - startMs_); }
+uint32_t HeadlessBackend::nowMs() const {
+  if (clock_) return clock_();
+  return static_cast<uint32_t>(steadyMs() - startMs_);
+}
+
+void HeadlessBackend::setClock(std::function<uint32_t()> now) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clock_ = std::move(now);
+}
 
 uint32_t HeadlessBackend::modifiersLocked() const {
   auto down = [&](std::initializer_list<uint32_t> vks) {

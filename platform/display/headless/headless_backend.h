@@ -93,6 +93,10 @@ class HeadlessBackend : public Backend {
   void stealGrab();
   // Make grabPointer fail, as when another client holds the pointer.
   void refuseGrabs(bool refuse);
+  // Event times from `now` instead of the real clock since the backend was
+  // made (empty: the real clock again), so that replayed input is timed
+  // the same on every run.
+  void setClock(std::function<uint32_t()> now);
   // Another program takes the desktop clipboard with this text (nullopt:
   // the clipboard is empty and nobody owns it).
   void setForeignClipboard(std::optional<std::string> text);
@@ -139,6 +143,7 @@ class HeadlessBackend : public Backend {
   std::optional<std::string> foreignText_;
   bool shutDown_ = false;
   uint64_t startMs_ = 0;
+  std::function<uint32_t()> clock_;
 };
 
 std::unique_ptr<Backend> create();

@@ -209,6 +209,7 @@ TW_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfByte
 TW_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                             LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
 TW_API BOOL WINAPI CloseHandle(HANDLE hObject);
+TW_API BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 TW_API DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 TW_API DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove,
                                    PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod);

@@ -157,12 +157,31 @@ inline SIZE textExtent(const std::string& s) {
   return size;
 }
 
+// The created handles alive of every kind, indexed by HandleKind.
+using HandleCounts = std::array<size_t, (size_t)tw::HandleKind::Count>;
+inline HandleCounts liveCounts(Driver& driver) {
+  HandleCounts out{};
+  for (size_t k = 1; k < out.size(); k++) out[k] = driver.liveObjects((tw::HandleKind)k);
+  return out;
+}
+// The kinds whose count changed, as "menu +1, window -2"; empty if none.
+inline std::string handleChanges(const HandleCounts& before, const HandleCounts& after) {
+  std::string out;
+  for (size_t k = 1; k < before.size(); k++) {
+    long delta = (long)after[k] - (long)before[k];
+    if (delta == 0) continue;
+    if (!out.empty()) out += ", ";
+    out += std::string(tw::handleKindName((tw::HandleKind)k)) + (delta > 0 ? " +" : " ") + std::to_string(delta);
+  }
+  return out;
+}
+
 class ProgramScenario : public ::testing::Test {
  protected:
   // Starts the program with the desktop already set, waits for its first
   // idle and finds its window and fields.
   void startProgram() {
-    for (auto kind : kCounted) baseline_.push_back(driver.liveObjects(kind));
+    baseline_ = liveCounts(driver);
     driver.start(tintwellEntry);
     window = driver.findWindow("TINTW", "Tintwell");
     ASSERT_NE(window, nullptr) << "the main window";
@@ -170,14 +189,10 @@ class ProgramScenario : public ::testing::Test {
     findFields();
   }
 
-  // The GDI objects of each kind that the program has alive, less what was
-  // alive before it started: all zero once it has ended cleanly.
-  std::vector<long> leakedObjects() {
-    std::vector<long> out;
-    for (size_t i = 0; i < kCounted.size(); i++)
-      out.push_back((long)driver.liveObjects(kCounted[i]) - (long)baseline_[i]);
-    return out;
-  }
+  // The handles of every kind the program has alive, less what was alive
+  // before it started, as "menu +1, window +2": empty once it has ended
+  // cleanly.
+  std::string leakedObjects() { return handleChanges(baseline_, liveCounts(driver)); }
 
   uint32_t clientPixel(int x, int y) { return driver.screenPixel(origin.x + x, origin.y + y); }
 
@@ -303,10 +318,6 @@ class ProgramScenario : public ::testing::Test {
   HWND redField = nullptr, greenField = nullptr, blueField = nullptr, hexField = nullptr;
 
  private:
-  static constexpr std::array kCounted = {tw::HandleKind::DeviceContext, tw::HandleKind::Bitmap,
-                                          tw::HandleKind::Brush,         tw::HandleKind::Region,
-                                          tw::HandleKind::Pen,           tw::HandleKind::Font};
-
   // The value fields are the EDIT children, told apart by their place.
   void findFields() {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -323,7 +334,7 @@ class ProgramScenario : public ::testing::Test {
     ASSERT_TRUE(redField && greenField && blueField && hexField) << "the four value fields";
   }
 
-  std::vector<size_t> baseline_;
+  HandleCounts baseline_;
 };
 
 }  // namespace scenario

@@ -119,7 +119,7 @@ TEST_P(Exit, EndsWithCodeZeroAndNothingAlive) {
   leave(GetParam());
   EXPECT_TRUE(driver.finished());
   EXPECT_EQ(driver.exitCode(), 0u);
-  EXPECT_EQ(leakedObjects(), std::vector<long>(6, 0)) << "DC, bitmap, brush, region, pen, font";
+  EXPECT_EQ(leakedObjects(), "") << "handles alive after the exit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenario, Exit,

@@ -22,7 +22,8 @@ class GuardedBuffer {
     base_ = static_cast<BYTE*>(mmap(nullptr, page_ * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     mprotect(base_ + page_, page_, PROT_NONE);
     data_ = base_ + page_ - bytes.size();
-    std::memcpy(data_, bytes.data(), bytes.size());
+    // An empty vector's data() may be null, which memcpy may not be given.
+    if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
   }
   ~GuardedBuffer() { munmap(base_, page_ * 2); }
   const BYTE* data() const { return data_; }

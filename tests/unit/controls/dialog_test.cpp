@@ -243,3 +243,37 @@ TEST(DialogLoop, EndsAtOnceWhenEndedInInitAndPassesWmQuitOn) {
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+INT_PTR CALLBACK plainProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// The smallest template asking for the largest popup: 24 bytes, 32767 by
+// 32767 dialog units. The dialog is made no larger than the screen and its
+// frame, as any top-level window is.
+TEST(DialogTemplates, TheLargestSizeATemplateCanAskForGivesAWindowTheScreenHolds) {
+  Driver d;  // 1024x768
+  RECT got{};
+  d.start([&] {
+    alignas(4) BYTE bytes[24] = {};
+    auto* t = reinterpret_cast<DLGTEMPLATE*>(bytes);
+    t->style = WS_POPUP | WS_VISIBLE;
+    t->cx = 32767;
+    t->cy = 32767;  // no menu, the dialog class, no title: three zero words
+    HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t, nullptr, plainProc, 0);
+    if (dialog) {
+      GetWindowRect(dialog, &got);
+      DestroyWindow(dialog);
+    }
+    return dialog != nullptr;
+  });
+  ASSERT_TRUE(d.finished());
+  EXPECT_EQ(d.exitCode(), 1u) << "the dialog was made";
+  EXPECT_EQ(got.right - got.left, 1036);
+  EXPECT_EQ(got.bottom - got.top, 780);
+  EXPECT_EQ(d.liveObjects(tw::HandleKind::Window), 0u);
+}
+
+}  // namespace
+}  // namespace controls_test

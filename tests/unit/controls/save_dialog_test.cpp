@@ -36,14 +36,14 @@ int callsWanted = 1;
 std::mutex callsMutex;
 std::vector<Call> calls;
 
-const tw::HandleKind kKinds[] = {tw::HandleKind::Window, tw::HandleKind::DeviceContext, tw::HandleKind::Font,
-                                 tw::HandleKind::Brush, tw::HandleKind::Bitmap, tw::HandleKind::Region};
-size_t baseline[std::size(kKinds)];
+// Every kind of handle is counted, indexed by HandleKind.
+size_t baseline[static_cast<size_t>(tw::HandleKind::Count)];
 
 int saveProgram() {
   host = createHost();
   SetCurrentDirectoryA(root.c_str());
-  for (size_t i = 0; i < std::size(kKinds); ++i) baseline[i] = tw::handles().createdCount(kKinds[i]);
+  for (size_t k = 1; k < std::size(baseline); ++k)
+    baseline[k] = tw::handles().createdCount(static_cast<tw::HandleKind>(k));
   for (int i = 0; i < callsWanted; ++i) {
     OPENFILENAMEA ofn;
     std::memset(&ofn, 0, sizeof ofn);
@@ -243,8 +243,9 @@ TEST_F(SaveDialogTest, LeavesNoObjectBehind) {
   typeName("*.txt");
   clickCentre(GetDlgItem(dialog, IDCANCEL));
   ASSERT_EQ(call(0).result, FALSE);
-  for (size_t i = 0; i < std::size(kKinds); ++i)
-    EXPECT_EQ(d.liveObjects(kKinds[i]), baseline[i]) << tw::handleKindName(kKinds[i]);
+  for (size_t k = 1; k < std::size(baseline); ++k)
+    EXPECT_EQ(d.liveObjects(static_cast<tw::HandleKind>(k)), baseline[k])
+        << tw::handleKindName(static_cast<tw::HandleKind>(k));
 }
 
 TEST_F(SaveDialogTest, APathLongerThanTheBufferIsRefusedWithTheSizeItNeeds) {

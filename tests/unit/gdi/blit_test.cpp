@@ -1,6 +1,11 @@
 // BitBlt, StretchBlt, PatBlt and GetPixel on the headless screen, window-like
 // targets and memory DCs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "display/backend.h"
 #include "display/headless/headless_backend.h"
@@ -194,4 +199,49 @@ TEST(Extremes, HugeArgumentsAreClippedOrRefused) {
   uint8_t bits[16];
   EXPECT_EQ(GetDIBits(scr, dst.bitmap(), 0, 1, bits, &bi, DIB_RGB_COLORS), 0);
   tw::gdi::destroyDC(scr);
+}
+
+// Sizes within the layer's limit that the system has no memory for: each
+// creation fails with NULL and ERROR_NOT_ENOUGH_MEMORY, never by throwing
+// out of the call. Tried in a child whose address space is kept small.
+TEST(Extremes, BitmapsTheMemoryCannotHoldFailCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  ASSERT_NE(screen(), nullptr);
+  HDC scr = tw::gdi::createScreenDC();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // 64 MiB more than in use now: far from the 256 MiB each bitmap needs.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64u << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    int wrong = 0;
+    auto refused = [&](HBITMAP b) {
+      if (b != nullptr || GetLastError() != ERROR_NOT_ENOUGH_MEMORY) wrong++;
+    };
+    void* bits = nullptr;
+    try {
+      SetLastError(0);
+      refused(CreateCompatibleBitmap(scr, 16384, 4096));
+      SetLastError(0);
+      refused(CreateBitmap(16384, 4096, 1, 32, nullptr));
+      BITMAPINFO bi{};
+      bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16384, -4096, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      SetLastError(0);
+      refused(CreateDIBSection(scr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    } catch (...) {
+      _exit(3);  // thrown out of a Win32 call
+    }
+    _exit(wrong == 0 && bits == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  tw::gdi::destroyDC(scr);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child was killed (signal " << WTERMSIG(status) << "), not refused";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a call did not fail as out of memory; 3: a call threw";
+#endif
 }

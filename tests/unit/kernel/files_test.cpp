@@ -242,8 +242,53 @@ TEST(FileHandles, BadHandlesFailCleanly) {
     EXPECT_EQ(n, 0u);
     EXPECT_FALSE(CloseHandle(bad));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(FlushFileBuffers(bad));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   }
   GlobalFree(memory);
+}
+
+// A writer's flush forces its data out; a reader has nothing to flush and
+// is refused, as Win32 asks for write access.
+TEST(FlushFileBuffers, NeedsAWriterAndKeepsTheData) {
+  TempFolder dir;
+  std::string path = dir / "f";
+  HANDLE w = open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  ASSERT_NE(w, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(w, "data", 4, &n, nullptr));
+  EXPECT_TRUE(FlushFileBuffers(w));
+  HANDLE r = open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  ASSERT_NE(r, INVALID_HANDLE_VALUE);
+  SetLastError(0);
+  EXPECT_FALSE(FlushFileBuffers(r));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(CloseHandle(r));
+  EXPECT_TRUE(CloseHandle(w));
+  EXPECT_EQ(readAll(path), "data");
+}
+
+// Injected late write errors: the flush fails and keeps the handle; the
+// close fails and has closed it all the same.
+TEST(FlushFileBuffers, InjectedFaultsReportTheirErrorAndTheCloseStillCloses) {
+  TempFolder dir;
+  HANDLE h = open(dir / "f", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  tw::kernel::failFlushWith(ERROR_WRITE_FAULT);
+  tw::kernel::failCloseWith(ERROR_DISK_FULL);
+  EXPECT_FALSE(FlushFileBuffers(h));
+  EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(h, "x", 1, &n, nullptr)) << "a failed flush leaves the handle open";
+  EXPECT_FALSE(CloseHandle(h));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  tw::kernel::clearWriteFault();
+  EXPECT_FALSE(CloseHandle(h));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  // The file itself is no longer held: it can be opened without sharing.
+  HANDLE again = open(dir / "f", GENERIC_WRITE, 0, OPEN_EXISTING);
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
 }
 
 TEST(MoveFileEx, ReplacesOnlyWhenAsked) {

@@ -83,4 +83,26 @@ TEST(GlobalMemory, StaleAndUnknownHandlesAreRefused) {
   GlobalFree(reused);
 }
 
+// No block larger than a 32-bit process could hold: the call fails as out
+// of memory and a block that was to grow keeps its size and bytes.
+TEST(GlobalMemory, BlocksBeyondThe32BitAddressSpaceAreRefused) {
+  const SIZE_T huge[] = {SIZE_T{0x80000000u}, SIZE_T{0xFFFFFFFFu}, ~SIZE_T{0}};
+  for (SIZE_T bytes : huge) {
+    for (UINT flags : {UINT{GPTR}, UINT{GHND}}) {
+      SetLastError(0);
+      EXPECT_EQ(GlobalAlloc(flags, bytes), nullptr) << bytes;
+      EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    }
+  }
+  HGLOBAL h = GlobalAlloc(GHND, 4);
+  std::memcpy(GlobalLock(h), "keep", 4);
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalReAlloc(h, ~SIZE_T{0}, GMEM_MOVEABLE), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(GlobalSize(h), 4u);
+  EXPECT_EQ(std::memcmp(GlobalLock(h), "keep", 4), 0);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
 }  // namespace

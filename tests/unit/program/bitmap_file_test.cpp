@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ int writeQuadrants(const std::string& path, WORD bits) {
   DeleteDC(memory);
   writeBitmapFile(path.c_str(), bits, screen, bitmap, 16);
   DeleteObject(bitmap);
+  ReleaseDC(NULL, screen);
+  return 0;
+}
+
+// A save of a bitmap already deleted: GetDIBits cannot read its pixels.
+int writeStaleBitmap(const std::string& path) {
+  HDC screen = GetDC(NULL);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+  DeleteObject(bitmap);
+  writeBitmapFile(path.c_str(), 24, screen, bitmap, 16);
   ReleaseDC(NULL, screen);
   return 0;
 }
@@ -193,23 +204,41 @@ TEST_F(BitmapFile, ReportsATargetItCannotOpen) {
   EXPECT_TRUE(driver.finished());
 }
 
-// A write that fails at the header, the info block or the pixels leaves the
-// earlier file as it was and no temporary file behind.
+// A save that fails anywhere on the way leaves the earlier file as it was
+// and no temporary file behind: a write at the header, the info block or the
+// pixels, the flush that forces the data to the disk, the close that reports
+// a write put off until then, and pixels that cannot be read.
 TEST_F(BitmapFile, AFailedWriteKeepsTheEarlierFile) {
   const fs::path target = folder_ / "shot.bmp";
-  const size_t fitting[] = {0, 20, 100, 821};
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    bool staleBitmap = false;
+  };
+  const Case cases[] = {
+      {"a full disk at once", [] { tw::kernel::failWritesAfter(0); }},
+      {"a full disk in the file header", [] { tw::kernel::failWritesAfter(20); }},
+      {"a full disk in the info block", [] { tw::kernel::failWritesAfter(100); }},
+      {"a full disk at the last pixel byte", [] { tw::kernel::failWritesAfter(821); }},
+      {"a failed flush", [] { tw::kernel::failFlushWith(ERROR_WRITE_FAULT); }},
+      {"a failed close", [] { tw::kernel::failCloseWith(ERROR_WRITE_FAULT); }},
+      {"unreadable pixels", [] {}, true},
+  };
   putContent(target, "earlier");
   tw::testing::Driver driver;
   driver.start([&] {
-    for (size_t bytes : fitting) {
-      tw::kernel::failWritesAfter(bytes);
-      writeQuadrants(target.string(), 24);
+    for (const Case& c : cases) {
+      c.fault();
+      if (c.staleBitmap)
+        writeStaleBitmap(target.string());
+      else
+        writeQuadrants(target.string(), 24);
       tw::kernel::clearWriteFault();
     }
     return 0;
   });
-  for (size_t bytes : fitting) {
-    SCOPED_TRACE(testing::Message() << "a full disk after " << bytes << " bytes");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     driver.waitIdle();
     EXPECT_EQ(contentOf(target), (std::vector<unsigned char>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
     EXPECT_EQ(names(), std::vector<std::string>{"shot.bmp"});

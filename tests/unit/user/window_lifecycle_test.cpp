@@ -26,6 +26,7 @@ int lifecycleMain() {
   HWND main = createPanelWindow("LifeMain");
   child = CreateWindowExA(0, "LifeChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, main,
                           reinterpret_cast<HMENU>(42), nullptr, nullptr);
+  GetSystemMenu(main, FALSE);  // the window's own copy, to be freed with it
   ShowWindow(main, SW_SHOWDEFAULT);
   UpdateWindow(main);
   return runMessageLoop();
@@ -53,8 +54,9 @@ TEST(WindowLifecycle, CreationAndDestructionMessagesComeInWindowsOrder) {
                                       "child WM_DESTROY", "child WM_NCDESTROY",
                                       "main WM_NCDESTROY"}));
   EXPECT_FALSE(IsWindow(child));
-  EXPECT_EQ(d.liveObjects(HandleKind::Window), 0u);
-  EXPECT_EQ(d.liveObjects(HandleKind::DeviceContext), 0u);
+  // Nothing of any kind outlives the program: windows, DCs, menus...
+  for (size_t k = 1; k < static_cast<size_t>(HandleKind::Count); ++k)
+    EXPECT_EQ(d.liveObjects(static_cast<HandleKind>(k)), 0u) << handleKindName(static_cast<HandleKind>(k));
 }
 
 TEST(WindowLifecycle, PanelFrameLeavesA190By106ClientArea) {
@@ -180,6 +182,104 @@ TEST(WindowLifecycle, BadHandlesAndParametersFailAsWindowsDoes) {
   EXPECT_TRUE(d.finished());
   EXPECT_GT(d.exitCode(), 0u);
   EXPECT_EQ(d.liveObjects(HandleKind::DeviceContext), 0u);
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+LONG maxTrackAsked;  // what WM_GETMINMAXINFO answers for both sides; 0: the default
+
+LRESULT CALLBACK sizeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_GETMINMAXINFO && maxTrackAsked) {
+    auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+    mmi->ptMaxTrackSize = {maxTrackAsked, maxTrackAsked};
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Any size the API takes gives either a window no larger than the screen
+// and its frame (the maximum tracking size), or a clean failure; none of
+// them aborts or allocates what no screen shows. Positions and sizes stay
+// in the window manager's 16-bit range, so no edge overflows.
+TEST(WindowLifecycle, AnySizeIsLimitedOrRefusedCleanly) {
+  testing::Driver d;  // 1024x768: the tracking limit is 1036x780
+  struct Case {
+    const char* what;
+    DWORD style;
+    int x, y, cx, cy;
+    LONG maxTrack;
+    bool created;
+    RECT want;  // the window rectangle, when created
+  } cases[] = {
+      {"popup of 32767 squared", WS_POPUP, 0, 0, 32767, 32767, 0, true, {0, 0, 1036, 780}},
+      {"overlapped of INT_MAX", WS_OVERLAPPED, 10, 20, INT32_MAX, INT32_MAX, 0, true, {10, 20, 1046, 800}},
+      {"at the far end of int", WS_POPUP, INT32_MAX, INT32_MIN, 50, 40, 0, true, {32767, -32768, 32817, -32728}},
+      {"negative size", WS_POPUP, 5, 5, -100, INT32_MIN, 0, true, {5, 5, 5, 5}},
+      {"tracking size raised in reach", WS_POPUP, 0, 0, 2000, 1500, 4000, true, {0, 0, 2000, 1500}},
+      {"tracking size raised past surfaces", WS_POPUP, 0, 0, 32767, 32767, 32767, false, {}},
+  };
+  std::vector<std::pair<HWND, DWORD>> got;
+  d.start([&] {
+    registerTestClass("Sized", sizeProc);
+    for (const Case& c : cases) {
+      maxTrackAsked = c.maxTrack;
+      SetLastError(0);
+      HWND w = CreateWindowExA(0, "Sized", "", c.style | WS_VISIBLE, c.x, c.y, c.cx, c.cy, nullptr, nullptr,
+                               nullptr, nullptr);
+      got.push_back({w, GetLastError()});
+    }
+    maxTrackAsked = 0;
+    return 0;
+  });
+  ASSERT_EQ(got.size(), std::size(cases));
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    auto [w, error] = got[i];
+    if (!cases[i].created) {
+      EXPECT_EQ(w, nullptr);
+      EXPECT_EQ(error, static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+      continue;
+    }
+    ASSERT_NE(w, nullptr);
+    RECT r = d.windowRect(w);
+    EXPECT_EQ(r.left, cases[i].want.left);
+    EXPECT_EQ(r.top, cases[i].want.top);
+    EXPECT_EQ(r.right, cases[i].want.right);
+    EXPECT_EQ(r.bottom, cases[i].want.bottom);
+  }
+  EXPECT_EQ(d.liveObjects(HandleKind::Window), std::size(cases) - 1) << "the refused one is gone";
+}
+
+// Resizing follows the same limit; a size whose surface the layer would not
+// make leaves the window as it was.
+TEST(WindowLifecycle, MovingAndSizingKeepTheLimit) {
+  testing::Driver d;
+  std::vector<RECT> seen;
+  d.start([&] {
+    registerTestClass("Resized", sizeProc);
+    HWND w = createPanelWindow("Resized");
+    RECT r;
+    MoveWindow(w, INT32_MIN, 10, INT32_MAX, 1 << 30, TRUE);
+    GetWindowRect(w, &r);
+    seen.push_back(r);
+    SetWindowPos(w, nullptr, 0, 0, 20000, 20000, SWP_NOMOVE | SWP_NOZORDER);
+    maxTrackAsked = 32767;
+    SetWindowPos(w, nullptr, 0, 0, 30000, 30000, SWP_NOMOVE | SWP_NOZORDER);
+    maxTrackAsked = 0;
+    GetWindowRect(w, &r);
+    seen.push_back(r);
+    return 0;
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].left, -32768);
+  EXPECT_EQ(seen[0].right - seen[0].left, 1036);
+  EXPECT_EQ(seen[0].bottom - seen[0].top, 780);
+  EXPECT_EQ(seen[1].right - seen[1].left, 1036);
+  EXPECT_EQ(seen[1].bottom - seen[1].top, 780);
 }
 
 }  // namespace
