@@ -1,0 +1,34 @@
+// A PipeWire video stream consumer on a thread loop of its own: each
+// finished buffer becomes the latest frame of a FrameStore. Buffers come
+// from another program: their sizes, strides and offsets are checked
+// against the negotiated format and the memory they lie in.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "display/portal/screen_frame.h"
+
+namespace tw::display::portal {
+
+class PipeWireStream {
+ public:
+  // Connects to the remote fd (taken over) and the stream's node. area is
+  // where the stream's frames lie in root coordinates; empty: at the
+  // origin, one buffer pixel per root pixel. onFrame (on the stream's
+  // thread) after each new frame, onEnd once when the stream ends.
+  static std::unique_ptr<PipeWireStream> open(int fd, uint32_t node, Rect area, FrameStore& store,
+                                              std::function<void()> onFrame,
+                                              std::function<void(const std::string&)> onEnd,
+                                              std::string& why);
+  ~PipeWireStream();
+
+  struct Impl;
+
+ private:
+  explicit PipeWireStream(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw::display::portal
