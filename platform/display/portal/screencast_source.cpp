@@ -13,6 +13,7 @@
 #include "display/portal/pipewire_stream.h"
 #include "display/portal/portal_bus.h"
 #include "display/portal/portal_source.h"
+#include "display/portal/screencast_reply.h"
 
 namespace tw::display::portal {
 
@@ -25,34 +26,6 @@ constexpr uint32_t kPersistUntilRevoked = 2;
 constexpr int kQuickMs = 30000;
 // Start may show the desktop's sharing dialog: give the user time.
 constexpr int kConsentMs = 5 * 60 * 1000;
-
-bool intPair(const DBusValue* v, int& a, int& b) {
-  if (!v || v->type != 'r' || v->items.size() != 2 || v->items[0].type != 'i' ||
-      v->items[1].type != 'i')
-    return false;
-  a = static_cast<int>(v->items[0].number);
-  b = static_cast<int>(v->items[1].number);
-  return true;
-}
-
-// The first stream's node and its place on the root.
-bool firstStream(const DBusValue& results, uint32_t& node, Rect& area) {
-  const DBusValue* streams = results.find("streams", 'a');
-  if (!streams || streams->items.empty()) return false;
-  const DBusValue& s = streams->items[0];
-  if (s.type != 'r' || s.items.size() != 2 || s.items[0].type != 'u' || s.items[1].type != 'a')
-    return false;
-  node = static_cast<uint32_t>(s.items[0].number);
-  area = {};
-  int x = 0, y = 0, w = 0, h = 0;
-  const bool hasPos = intPair(s.items[1].find("position"), x, y);
-  if (intPair(s.items[1].find("size"), w, h) && frameSizeAllowed(w, h) &&
-      x > -kMaxFrameSide && x < kMaxFrameSide && y > -kMaxFrameSide && y < kMaxFrameSide) {
-    if (!hasPos) x = y = 0;
-    area = Rect::fromSize(x, y, w, h);
-  }
-  return true;
-}
 
 int takeFd(const DBusLib& lib, DBusMessage* msg) {
   DBusMessageIter it;
