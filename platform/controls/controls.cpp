@@ -16,6 +16,9 @@ void registerAll() {
   registerListBox();
   registerComboBox();
   registerDialogClass();
+  user::ctx().screenNotice = [](const char* text) {
+    MessageBoxA(nullptr, text, "Tintwell", MB_OK | MB_ICONEXCLAMATION);
+  };
 }
 
 namespace {

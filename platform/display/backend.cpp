@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/headless/headless_backend.h"
+#include "display/screen/screen_source.h"
 #if TW_HAVE_X11
 #include "display/x11/x11_backend.h"
 #endif
@@ -31,6 +32,8 @@ std::unique_ptr<Backend> choose() {
   return nullptr;
 }
 }  // namespace
+
+const char* unreadableScreenNotice() { return screen::unreadableNotice(); }
 
 Backend* backend() {
   if (!chosen) {

@@ -60,6 +60,8 @@ enum class EventType {
   Minimized,       // window
   Restored,        // window
   ScreenChanged,   // the screen's size changed
+  ScreenUpdated,   // a newer frame of the screen arrived: repaint what shows it
+  ScreenUnreadable,  // no route reads the screen here: tell the user, once
 };
 
 enum class Button { None = 0, Left = 1, Middle = 2, Right = 3 };
@@ -93,8 +95,10 @@ class Backend {
   // The screen.
   virtual Size screenSize() = 0;
   // Reads r (screen coordinates) into dst, r.width() * r.height() pixels,
-  // rows top-down. Whatever lies off the screen reads black (0).
-  virtual void readScreen(const Rect& r, uint32_t* dst) = 0;
+  // rows top-down. Whatever lies off the screen reads black (0). False when
+  // the desktop gives no pixels (dst unchanged): on a desktop that lets no
+  // program read the screen, every read fails.
+  virtual bool readScreen(const Rect& r, uint32_t* dst) = 0;
 
   // Windows.
   virtual WindowId createWindow(const WindowSpec& desc) = 0;
@@ -140,6 +144,9 @@ class Backend {
   // The program is about to end: hand the clipboard to a manager, flush.
   virtual void shutdown() = 0;
 };
+
+// What the user is told once, on ScreenUnreadable.
+const char* unreadableScreenNotice();
 
 // The backend of this process, chosen on first use: TINTWELL_DISPLAY=headless
 // or x11; without it, x11 when DISPLAY is set. Null when none can run (no

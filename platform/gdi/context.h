@@ -27,6 +27,11 @@ class Context {
   void setSysColor(int index, COLORREF c);
   HBRUSH sysBrush(int index) const;
 
+  // Reads of the screen so far: the window manager compares it around a
+  // paint to learn which windows show the screen, and repaints those when
+  // a newer frame of the screen arrives.
+  uint64_t screenReads = 0;
+
   // Scratch for blits: a source buffer and the column and row maps.
   std::vector<uint32_t> source;
   std::vector<int> columns;

@@ -131,13 +131,14 @@ bool DeviceContext::read(const Rect& r, uint32_t* out) {
       copyOut(*s, r.offset(o.x, o.y), out);
       return true;
     }
-    case Kind::Screen:
-      if (display::Backend* b = display::backend()) {
-        b->readScreen(r, out);
-      } else {
-        std::fill(out, out + static_cast<size_t>(r.width()) * r.height(), 0u);
-      }
-      return true;
+    case Kind::Screen: {
+      // A desktop that lets no program read the screen fails the read, as
+      // a screen that cannot be read does under Win32: never a black that
+      // would look like a colour.
+      Context::get().screenReads++;
+      display::Backend* b = display::backend();
+      return b && b->readScreen(r, out);
+    }
   }
   return false;
 }

@@ -1,5 +1,6 @@
 // GetPixel and SetPixel.
 #include "display/backend.h"
+#include "gdi/context.h"
 #include "gdi/dc.h"
 
 using namespace tw;
@@ -16,7 +17,8 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     Size s = b->screenSize();
     if (px < 0 || py < 0 || px >= s.width || py >= s.height) return CLR_INVALID;
     uint32_t p = 0;
-    b->readScreen(Rect{px, py, px + 1, py + 1}, &p);
+    Context::get().screenReads++;
+    if (!b->readScreen(Rect{px, py, px + 1, py + 1}, &p)) return CLR_INVALID;
     return colorrefFromPixel(p);
   }
   Canvas c;

@@ -336,6 +336,12 @@ void processEvent(const display::Event& e) {
       break;
     case display::EventType::ScreenChanged:
       break;  // the metrics read the backend each time
+    case display::EventType::ScreenUpdated:
+      repaintScreenViews();
+      break;
+    case display::EventType::ScreenUnreadable:
+      if (ctx().screenNotice) ctx().screenNotice(display::unreadableScreenNotice());
+      break;
     default:
       windowEvent(e);
       break;

@@ -2,6 +2,7 @@
 // then WM_QUIT. Sent messages call the window procedure directly.
 #include <algorithm>
 
+#include "gdi/context.h"
 #include "user/user_internal.h"
 
 namespace tw::user {
@@ -44,7 +45,15 @@ bool pendingEvent(display::Event& e, bool wait) {
 LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = findWindow(hwnd);
   if (!w || !w->proc) return 0;
-  return w->proc(hwnd, msg, wParam, lParam);
+  return callProc(w->proc, hwnd, msg, wParam, lParam);
+}
+
+LRESULT callProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_PAINT) return proc(hwnd, msg, wParam, lParam);
+  const uint64_t before = gdi::Context::get().screenReads;
+  const LRESULT r = proc(hwnd, msg, wParam, lParam);
+  if (Window* w = findWindow(hwnd)) w->showsScreen = gdi::Context::get().screenReads != before;
+  return r;
 }
 
 bool nextMessage(MSG* out, HWND filter, UINT min, UINT max, UINT remove, bool block,
@@ -177,7 +186,7 @@ TW_API LRESULT WINAPI DispatchMessageA(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
   Window* w = checkWindow(msg->hwnd);
   if (!w || !w->proc) return 0;
-  return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  return callProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 TW_API void WINAPI PostQuitMessage(int exitCode) {

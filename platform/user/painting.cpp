@@ -143,6 +143,15 @@ void updateNow(Window* w, Children mode) {
   });
 }
 
+void repaintScreenViews() {
+  std::vector<HWND> tops = ctx().topLevels;
+  for (HWND t : tops)
+    if (Window* w = findWindow(t))
+      forTree(w, Children::All, [](Window* x) {
+        if (x->showsScreen) invalidateClient(x, nullptr, false, Children::None);
+      });
+}
+
 HWND findWindowToPaint(HWND filter) {
   for (HWND t : ctx().topLevels) {
     Window* w = findWindow(t);

@@ -52,6 +52,9 @@ struct UserContext {
   // While a modal tracking loop (menu, caption drag, caption button) runs, it
   // sees the hardware events first; true means the event was used.
   std::function<bool(const display::Event&)> inputHook;
+  // Tells the user that the screen cannot be read (the controls layer shows
+  // a message box).
+  std::function<void(const char*)> screenNotice;
   int menuLoops = 0;  // menus being tracked: accelerators are not applied
   MenuTracker* menu = nullptr;  // the menu being tracked, if any
   struct PushedButton {

@@ -36,6 +36,9 @@ HWND windowFromScreenPoint(Point p);
 
 // ---- Messages (message_queue.cpp) ----
 LRESULT send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Calls a window procedure; around WM_PAINT notes whether the paint read
+// the screen (Window::showsScreen).
+LRESULT callProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The next message for the filter; stop() (if given) ends the wait with
 // false. PM_REMOVE / PM_NOREMOVE as PeekMessageA; block waits for one.
 bool nextMessage(MSG* out, HWND filter, UINT min, UINT max, UINT remove, bool block,
@@ -74,6 +77,8 @@ void invalidateFrame(Window* w);
 // Repaints what is pending now: the frame, then WM_PAINT (erasing first if
 // asked), children too when `children`.
 void updateNow(Window* w, Children children);
+// A newer frame of the screen arrived: invalidates the windows that show it.
+void repaintScreenViews();
 bool needsPaint(Window* w);
 // Draws pending frames and erases pending backgrounds now, children too;
 // the update regions stay for WM_PAINT (a window being shown does this).

@@ -54,6 +54,8 @@ class Window : public HandleObject {
   bool erase = false;
   bool internalPaint = false;
   bool frameDirty = false;
+  // Its last WM_PAINT read the screen: a newer frame of the screen repaints it.
+  bool showsScreen = false;
 
   // Top-level windows only.
   display::WindowId backendId = 0;

@@ -66,9 +66,10 @@ Size HeadlessBackend::screenSize() {
   return screen_.size();
 }
 
-void HeadlessBackend::readScreen(const Rect& r, uint32_t* dst) {
+bool HeadlessBackend::readScreen(const Rect& r, uint32_t* dst) {
   std::lock_guard lock(mutex_);
   screen_.compose(r, dst);
+  return true;
 }
 
 WindowId HeadlessBackend::createWindow(const WindowSpec& desc) {

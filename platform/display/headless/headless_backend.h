@@ -34,7 +34,7 @@ class HeadlessBackend : public Backend {
   // ---- Backend ----
   const char* name() const override { return "headless"; }
   Size screenSize() override;
-  void readScreen(const Rect& r, uint32_t* dst) override;
+  bool readScreen(const Rect& r, uint32_t* dst) override;
   WindowId createWindow(const WindowSpec& desc) override;
   void destroyWindow(WindowId w) override;
   void showWindow(WindowId w, bool visible) override;

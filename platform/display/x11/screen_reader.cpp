@@ -6,21 +6,21 @@
 
 namespace tw::display::x11 {
 
-void ScreenReader::read(const Rect& r, uint32_t* dst) {
-  if (r.empty()) return;
+bool ScreenReader::read(const Rect& r, uint32_t* dst) {
+  if (r.empty()) return true;
   const int stride = r.width();
   const size_t count = static_cast<size_t>(stride) * r.height();
   for (int attempt = 0; attempt < 2; ++attempt) {
     const Rect inside = r.intersect(conn_.rootBounds());
     // Off the screen is black; the rest is written by the read.
     if (inside != r) std::fill(dst, dst + count, 0u);
-    if (inside.empty()) return;
+    if (inside.empty()) return true;
     uint32_t* at = dst + static_cast<size_t>(inside.top - r.top) * stride + (inside.left - r.left);
-    if (readInside(inside, at, stride)) return;
+    if (readInside(inside, at, stride)) return true;
     // The screen changed size before we heard of it: ask, and try once more.
     conn_.refreshRootSize();
   }
-  std::fill(dst, dst + count, 0u);
+  return false;
 }
 
 bool ScreenReader::readInside(const Rect& in, uint32_t* dst, int dstStride) {

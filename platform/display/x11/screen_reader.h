@@ -1,5 +1,6 @@
 // Reads rectangles of the root window: exactly the part inside the screen,
-// whatever lies outside it black. Small reads use core GetImage (they are
+// whatever lies outside it black; false when the server would not give the
+// pixels. Small reads use core GetImage (they are
 // bound by the round trip either way); large ones a shared-memory image.
 #pragma once
 
@@ -13,7 +14,7 @@ namespace tw::display::x11 {
 class ScreenReader {
  public:
   explicit ScreenReader(Connection& c) : conn_(c) {}
-  void read(const Rect& r, uint32_t* dst);
+  bool read(const Rect& r, uint32_t* dst);
 
   // Above this many pixels a read goes through shared memory.
   static constexpr long kShmThreshold = 128 * 128;

@@ -1,5 +1,7 @@
 #include "display/x11/x11_display.h"
 
+#include "display/x11/root_source.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,7 +13,10 @@ namespace tw::display::x11 {
 
 X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) {
   Display* dpy = conn_->display();
-  reader_ = std::make_unique<ScreenReader>(*conn_);
+  screen::SourceContext sources;
+  sources.x11 = [this](bool probe) { return RootSource::create(*conn_, probe); };
+  source_ = screen::chooseSource(sources);
+  tellUnreadable_ = std::string_view(source_->name()) == "none";
   cursors_ = std::make_unique<CursorCache>(*conn_);
   wm_ = std::make_unique<WindowManagerWatch>(*conn_);
   clipboard_ = std::make_unique<Clipboard>(*conn_, static_cast<EventWaiter&>(*this));
@@ -43,7 +48,7 @@ void X11Display::shutdown() {
   clipboard_.reset();
   wm_.reset();
   cursors_.reset();
-  reader_.reset();
+  source_.reset();
   XSync(dpy, False);
   conn_.reset();
   pending_.clear();
@@ -66,12 +71,19 @@ WindowId X11Display::idOf(::Window xid) const {
 
 // --- the screen ---
 
-void X11Display::readScreen(const Rect& r, uint32_t* dst) {
-  if (!conn_) {
-    std::fill(dst, dst + static_cast<size_t>(std::max(r.width(), 0)) * std::max(r.height(), 0), 0u);
-    return;
+bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
+  if (r.empty()) return true;
+  if (!conn_ || !source_) return false;
+  return source_->read(r, dst);
+}
+
+void X11Display::serviceSource(bool readable) {
+  source_->dispatch(readable);
+  if (source_->takeNewFrame()) {
+    Event e;
+    e.type = EventType::ScreenUpdated;
+    push(e);
   }
-  reader_->read(r, dst);
 }
 
 // --- windows ---
@@ -293,6 +305,13 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       return true;
     }
     if (!conn_) return false;
+    if (tellUnreadable_) {
+      tellUnreadable_ = false;
+      Event e;
+      e.type = EventType::ScreenUnreadable;
+      push(e);
+      continue;
+    }
     Display* dpy = conn_->display();
     while (pending_.empty() && XPending(dpy) > 0) {
       XEvent e;
@@ -301,10 +320,14 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     }
     if (!pending_.empty()) continue;
     const int wait = remainingMs(deadline, limited);
-    pollfd fds[2] = {{conn_->fd(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-    const int r = poll(fds, wakePipe_[0] >= 0 ? 2 : 1, wait);
+    // The screen source's captures complete while we wait for input.
+    const int sourceFd = source_->pollFd();
+    pollfd fds[3] = {{conn_->fd(), POLLIN, 0}, {sourceFd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    const int r = poll(fds, 3, wait);
+    if (sourceFd >= 0) serviceSource(r > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)));
     if (r < 0 && errno != EINTR) return false;
-    if (wakePipe_[0] >= 0 && (fds[1].revents & POLLIN)) {
+    if (!pending_.empty()) continue;
+    if (wakePipe_[0] >= 0 && (fds[2].revents & POLLIN)) {
       char buf[64];
       while (read(wakePipe_[0], buf, sizeof buf) > 0) {
       }

@@ -11,7 +11,7 @@
 #include "display/x11/clipboard.h"
 #include "display/x11/connection.h"
 #include "display/x11/cursor_cache.h"
-#include "display/x11/screen_reader.h"
+#include "display/screen/screen_source.h"
 #include "display/x11/window_manager_watch.h"
 #include "display/x11/x11_window.h"
 
@@ -25,7 +25,7 @@ class X11Display final : public Backend, private EventWaiter {
   const char* name() const override { return "x11"; }
 
   Size screenSize() override { return conn_->rootSize(); }
-  void readScreen(const Rect& r, uint32_t* dst) override;
+  bool readScreen(const Rect& r, uint32_t* dst) override;
 
   WindowId createWindow(const WindowSpec& desc) override;
   void destroyWindow(WindowId w) override;
@@ -52,6 +52,9 @@ class X11Display final : public Backend, private EventWaiter {
 
   void shutdown() override;
 
+  // The route the screen is read through ("x11", "capture", ..., "none").
+  const char* screenRoute() const { return source_ ? source_->name() : "none"; }
+
   // For tests: the X window that shows w (0 if none).
   ::Window xidOf(WindowId w) const;
   ::Window clipboardWindow() const { return clipboard_ ? clipboard_->helper() : 0; }
@@ -63,6 +66,9 @@ class X11Display final : public Backend, private EventWaiter {
 
   X11Window* find(WindowId w) const;
   WindowId idOf(::Window xid) const;
+  // Lets the screen source take in what arrived; a newer frame becomes
+  // ScreenUpdated.
+  void serviceSource(bool readable);
   // Handles one X event; what the layer must hear of goes to pending_.
   void dispatch(XEvent& e);
   void onKey(XKeyEvent& e, bool press);
@@ -77,7 +83,8 @@ class X11Display final : public Backend, private EventWaiter {
 
   // Everything below talks through conn_ and goes before it (shutdown).
   std::unique_ptr<Connection> conn_;
-  std::unique_ptr<ScreenReader> reader_;
+  std::unique_ptr<screen::ScreenSource> source_;
+  bool tellUnreadable_ = false;  // ScreenUnreadable is still to be delivered
   std::unique_ptr<CursorCache> cursors_;
   std::unique_ptr<Clipboard> clipboard_;
   std::unique_ptr<WindowManagerWatch> wm_;

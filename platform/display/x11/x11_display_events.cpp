@@ -70,6 +70,9 @@ void X11Display::dispatch(XEvent& e) {
       out.button = b;
       out.modifiers = modifiersOf(e.xbutton.state);
       out.time = static_cast<uint32_t>(e.xbutton.time);
+      // What the release picks must be the screen after it, not a frame
+      // captured before.
+      if (e.type == ButtonRelease && source_) source_->markStale();
       push(out);
       break;
     }
@@ -228,6 +231,7 @@ void X11Display::onKey(XKeyEvent& e, bool press) {
     if (n == 1 && !keysymHasNoCharacter(sym)) out.ch = static_cast<unsigned char>(text[0]);
   }
   if (out.vk == 0 && out.ch == 0) return;
+  if (press && source_) source_->markStale();
   push(out);
 }
 
