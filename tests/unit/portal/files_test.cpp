@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "display/portal/config_store.h"
-#include "display/portal/screenshot_file.h"
+#include "display/screen/portal/config_store.h"
+#include "display/screen/portal/screenshot_file.h"
 
-using namespace tw::display::portal;
+using namespace tw::display::screen::portal;
 
 namespace {
 

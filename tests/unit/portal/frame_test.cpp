@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/portal/screen_frame.h"
+#include "display/screen/portal/screen_frame.h"
 
 using namespace tw;
-using namespace tw::display::portal;
+using namespace tw::display::screen::portal;
 
 TEST(ConvertPixels, EveryByteOrderGivesTheSameColours) {
   // Two rows of two pixels, #102030 #405060 / #708090 #A0B0C0, each row

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "display/portal/dbus_value.h"
-#include "display/portal/screencast_reply.h"
+#include "display/screen/portal/dbus_value.h"
+#include "display/screen/portal/screencast_reply.h"
 
 using namespace tw;
-using namespace tw::display::portal;
+using namespace tw::display::screen::portal;
 
 namespace {
 

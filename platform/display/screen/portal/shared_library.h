@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 class SharedLibrary {
  public:
@@ -33,4 +33,4 @@ class SharedLibrary {
   std::string error_;
 };
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

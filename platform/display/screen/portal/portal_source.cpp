@@ -1,8 +1,8 @@
-#include "display/portal/portal_source.h"
+#include "display/screen/portal/portal_source.h"
 
 #include <cstdio>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 std::string PortalSource::failure() const {
   std::lock_guard lock(mutex_);
@@ -31,4 +31,4 @@ Size PortalSource::rootSize() const {
   return root_;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

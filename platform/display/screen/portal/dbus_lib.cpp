@@ -1,10 +1,10 @@
-#include "display/portal/dbus_lib.h"
+#include "display/screen/portal/dbus_lib.h"
 
 #include <mutex>
 
-#include "display/portal/shared_library.h"
+#include "display/screen/portal/shared_library.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 const DBusLib* dbusLib(const char** why) {
   static SharedLibrary* so = nullptr;
@@ -23,4 +23,4 @@ const DBusLib* dbusLib(const char** why) {
   return ok ? &lib : nullptr;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "display/portal/dbus_value.h"
+#include "display/screen/portal/dbus_value.h"
 #include "gdi/geometry.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 // The first stream of a Start response's results: its PipeWire node and
 // the part of the root it shows (its position and size in the
@@ -15,4 +15,4 @@ namespace tw::display::portal {
 // taken to start at the origin. False when there is no stream.
 bool firstStream(const DBusValue& results, uint32_t& node, Rect& area);
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

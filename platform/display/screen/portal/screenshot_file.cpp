@@ -1,4 +1,4 @@
-#include "display/portal/screenshot_file.h"
+#include "display/screen/portal/screenshot_file.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -9,7 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 namespace {
 
@@ -171,4 +171,4 @@ bool decodePng(const std::vector<uint8_t>& bytes, ScreenFrame& frame, std::strin
   return true;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -9,13 +9,13 @@
 // root's origin.
 #include <unistd.h>
 
-#include "display/portal/config_store.h"
-#include "display/portal/pipewire_stream.h"
-#include "display/portal/portal_bus.h"
-#include "display/portal/portal_source.h"
-#include "display/portal/screencast_reply.h"
+#include "display/screen/portal/config_store.h"
+#include "display/screen/portal/pipewire_stream.h"
+#include "display/screen/portal/portal_bus.h"
+#include "display/screen/portal/portal_source.h"
+#include "display/screen/portal/screencast_reply.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 namespace {
 
@@ -146,4 +146,4 @@ void ScreenCastSource::run() {
   finish(closed ? "the desktop ended the screen share" : ended ? endWhy : why);
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -1,10 +1,10 @@
-#include "display/portal/portal_bus.h"
+#include "display/screen/portal/portal_bus.h"
 
 #include <unistd.h>
 
 #include <chrono>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 namespace {
 
@@ -233,4 +233,4 @@ bool PortalBus::pump(int ms, const std::string& closedPath, bool* closed) {
   return true;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

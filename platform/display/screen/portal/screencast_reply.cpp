@@ -1,8 +1,8 @@
-#include "display/portal/screencast_reply.h"
+#include "display/screen/portal/screencast_reply.h"
 
-#include "display/portal/screen_frame.h"
+#include "display/screen/portal/screen_frame.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 namespace {
 
@@ -35,4 +35,4 @@ bool firstStream(const DBusValue& results, uint32_t& node, Rect& area) {
   return true;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display/portal/dbus_lib.h"
+#include "display/screen/portal/dbus_lib.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 struct DBusValue {
   // The D-Bus type code: 'y' 'b' 'n' 'q' 'i' 'u' 'x' 't' 'd' 's' 'o' 'g',
@@ -40,4 +40,4 @@ struct DBusReadLimits {
 bool readArguments(const DBusLib& lib, DBusMessage* msg, std::vector<DBusValue>& out,
                    DBusReadLimits limits = {});
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -1,4 +1,4 @@
-#include "display/portal/pipewire_stream.h"
+#include "display/screen/portal/pipewire_stream.h"
 
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
@@ -8,9 +8,9 @@
 #include <chrono>
 #include <optional>
 
-#include "display/portal/pipewire_lib.h"
+#include "display/screen/portal/pipewire_lib.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 namespace {
 
@@ -226,4 +226,4 @@ std::unique_ptr<PipeWireStream> PipeWireStream::open(
   return self;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -6,7 +6,7 @@
 
 #include <dbus/dbus.h>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 #define TW_DBUS_FUNCTIONS(X)                                                     \
   X(dbus_error_init) X(dbus_error_free) X(dbus_error_is_set)                     \
@@ -33,4 +33,4 @@ struct DBusLib {
 // in *why when given).
 const DBusLib* dbusLib(const char** why = nullptr);
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -1,4 +1,4 @@
-#include "display/portal/config_store.h"
+#include "display/screen/portal/config_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 namespace {
 
@@ -98,4 +98,4 @@ void clearRestoreToken(const std::string& folder) {
   if (!folder.empty()) unlink((folder + "/" + kTokenFile).c_str());
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -1,10 +1,10 @@
-#include "display/portal/pipewire_lib.h"
+#include "display/screen/portal/pipewire_lib.h"
 
 #include <mutex>
 
-#include "display/portal/shared_library.h"
+#include "display/screen/portal/shared_library.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 const PipeWireLib* pipewireLib(const char** why) {
   static SharedLibrary* so = nullptr;
@@ -23,4 +23,4 @@ const PipeWireLib* pipewireLib(const char** why) {
   return ok ? &lib : nullptr;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 // The folder, or empty when neither variable gives an absolute path.
 std::string configFolder();
@@ -28,4 +28,4 @@ bool saveRestoreToken(const std::string& folder, const std::string& token);
 // Forgets a token the portal refused.
 void clearRestoreToken(const std::string& folder);
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "display/portal/screen_frame.h"
+#include "display/screen/portal/screen_frame.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 // No screenshot we accept is larger than this on disk.
 constexpr size_t kMaxPngBytes = 256u << 20;
@@ -29,4 +29,4 @@ bool takeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string&
 // frameSizeAllowed are refused.
 bool decodePng(const std::vector<uint8_t>& bytes, ScreenFrame& frame, std::string& why);
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

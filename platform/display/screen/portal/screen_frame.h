@@ -11,7 +11,7 @@
 
 #include "gdi/geometry.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 // No frame we accept is larger: a side of 16384 pixels, 40 million pixels
 // in all (an 8K screen, or three 4K ones side by side).
@@ -63,4 +63,4 @@ enum class PixelLayout { BGRx, RGBx, xRGB, xBGR, RGB, BGR };
 bool convertPixels(const uint8_t* src, size_t srcBytes, size_t stride, int width, int height,
                    PixelLayout layout, uint32_t* dst);
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

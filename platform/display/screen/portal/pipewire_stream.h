@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "display/portal/screen_frame.h"
+#include "display/screen/portal/screen_frame.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 class PipeWireStream {
  public:
@@ -31,4 +31,4 @@ class PipeWireStream {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

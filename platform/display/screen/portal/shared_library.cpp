@@ -1,8 +1,8 @@
-#include "display/portal/shared_library.h"
+#include "display/screen/portal/shared_library.h"
 
 #include <dlfcn.h>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 SharedLibrary::SharedLibrary(std::initializer_list<const char*> sonames) {
   for (const char* name : sonames) {
@@ -25,4 +25,4 @@ void* SharedLibrary::symbol(const char* name) {
   return p;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -1,8 +1,8 @@
-#include "display/portal/screen_frame.h"
+#include "display/screen/portal/screen_frame.h"
 
 #include <algorithm>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 bool frameSizeAllowed(long width, long height) {
   return width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide &&
@@ -105,4 +105,4 @@ bool convertPixels(const uint8_t* src, size_t srcBytes, size_t stride, int width
   return true;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

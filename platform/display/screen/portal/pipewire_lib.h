@@ -5,7 +5,7 @@
 
 #include <pipewire/pipewire.h>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 #define TW_PIPEWIRE_FUNCTIONS(X)                                                  \
   X(pw_init) X(pw_thread_loop_new) X(pw_thread_loop_destroy)                      \
@@ -25,4 +25,4 @@ struct PipeWireLib {
 // The library, loaded and initialised on first use; null when missing.
 const PipeWireLib* pipewireLib(const char** why = nullptr);
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

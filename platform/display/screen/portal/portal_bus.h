@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "display/portal/dbus_value.h"
+#include "display/screen/portal/dbus_value.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 // One entry of a call's a{sv} options.
 struct PortalOption {
@@ -88,4 +88,4 @@ class PortalBus {
   const std::atomic<bool>& stop_;
 };
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

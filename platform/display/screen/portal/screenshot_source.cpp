@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "display/portal/portal_bus.h"
-#include "display/portal/portal_source.h"
-#include "display/portal/screenshot_file.h"
+#include "display/screen/portal/portal_bus.h"
+#include "display/screen/portal/portal_source.h"
+#include "display/screen/portal/screenshot_file.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 namespace {
 
@@ -100,4 +100,4 @@ void ScreenshotSource::run() {
   }
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

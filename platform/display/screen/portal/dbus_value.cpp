@@ -1,10 +1,10 @@
-#include "display/portal/dbus_value.h"
+#include "display/screen/portal/dbus_value.h"
 
 #include <unistd.h>
 
 #include <cstring>
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 const DBusValue* DBusValue::find(std::string_view key) const {
   if (type != 'a') return nullptr;
@@ -103,4 +103,4 @@ bool readArguments(const DBusLib& lib, DBusMessage* msg, std::vector<DBusValue>&
   return true;
 }
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal

@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "display/portal/screen_frame.h"
+#include "display/screen/portal/screen_frame.h"
 
-namespace tw::display::portal {
+namespace tw::display::screen::portal {
 
 class PortalSource {
  public:
@@ -103,4 +103,4 @@ class ScreenshotSource : public PortalSource {
   bool pending_ = false;
 };
 
-}  // namespace tw::display::portal
+}  // namespace tw::display::screen::portal
