@@ -32,11 +32,9 @@ std::unique_ptr<Connection> Connection::open() {
       std::fprintf(stderr, "tintwell: cannot open an X display: DISPLAY is not set\n");
     return nullptr;
   }
+  // Whether X can read the screen here is the screen source's probe to
+  // find out (a Wayland session's XWayland reads nothing of the root).
   installErrorHandler();
-  if (waylandSession())
-    std::fprintf(stderr,
-                 "tintwell: this is a Wayland session; reading the screen through X may not see "
-                 "other programs' windows\n");
 
   std::unique_ptr<Connection> c(new Connection);
   c->dpy_ = dpy;

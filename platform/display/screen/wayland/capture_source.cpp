@@ -1,0 +1,470 @@
+#include "display/screen/wayland/capture_source.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <wayland-client.h>
+
+#include "display/screen/wayland/client_library.h"
+#include "display/screen/wayland/frame_pixels.h"
+#include "display/screen/wayland/shm_buffer.h"
+#include "screencopy-client.h"
+#include "xdg-output-client.h"
+
+namespace tw::display::screen::wayland {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A capture takes this much around what was read, so that the zoom steps
+// (which read less of the same centre) and small moves need no new one.
+constexpr int kMargin = 8;
+// The first capture, which proves the route, may wait for a slow first frame.
+constexpr int kFirstCaptureMs = 1000;
+
+struct Output {
+  uint32_t name = 0;
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdg = nullptr;
+  // From wl_output: the position, the current mode and the scale.
+  int x = 0, y = 0, modeW = 0, modeH = 0, scale = 1;
+  // From xdg_output: the logical layout, which the X root follows.
+  bool haveLogical = false;
+  int lx = 0, ly = 0, lw = 0, lh = 0;
+
+  Rect logical() const {
+    if (haveLogical && lw > 0 && lh > 0) return Rect::fromSize(lx, ly, lw, lh);
+    const int s = std::max(scale, 1);
+    return Rect::fromSize(x, y, modeW / s, modeH / s);
+  }
+};
+
+bool covers(const Rect& outer, const Rect& inner) { return inner.intersect(outer) == inner; }
+
+class CaptureSource final : public ScreenSource {
+ public:
+  ~CaptureSource() override;
+  const char* name() const override { return "capture"; }
+  bool read(const Rect& r, uint32_t* dst) override;
+  int pollFd() override;
+  void dispatch(bool readable) override;
+  bool takeNewFrame() override { return std::exchange(newFrame_, false); }
+  void markStale() override;
+
+  // Connects and learns the outputs; false when the route is not offered.
+  bool connect();
+
+ private:
+  struct Capture {
+    zwlr_screencopy_frame_v1* frame = nullptr;
+    Output* output = nullptr;
+    Rect region;  // root coordinates, inside the output
+    bool withDamage = false;
+    uint64_t epoch = 0;
+    bool haveFormat = false;
+    uint32_t format = 0;
+    int width = 0, height = 0, stride = 0;
+    bool yInvert = false;
+  };
+  struct Frame {
+    bool valid = false;
+    Output* output = nullptr;
+    Rect region;
+    uint64_t epoch = 0;
+    std::vector<uint32_t> pixels;
+  };
+
+  Output* outputFor(const Rect& r);
+  void start(Output* out, const Rect& region, bool withDamage);
+  void cancel();
+  void copy();
+  void finished(bool ok);
+  bool fresh(Output* out, const Rect& want) const {
+    return frame_.valid && frame_.epoch == epoch_ && frame_.output == out && covers(frame_.region, want);
+  }
+  // Waits for the connection's events until done() or the time runs out.
+  bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+  bool failedConnection();
+
+  static void onGlobal(void* data, wl_registry* reg, uint32_t name, const char* iface, uint32_t version);
+  static void onGlobalRemove(void* data, wl_registry* reg, uint32_t name);
+  static void onBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t w, uint32_t h,
+                       uint32_t stride);
+  static void onFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags);
+  static void onReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t);
+  static void onFailed(void* data, zwlr_screencopy_frame_v1*);
+  static void onDamage(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+  static void onDmabuf(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {}
+  static void onBufferDone(void* data, zwlr_screencopy_frame_v1*);
+
+  wl_display* dpy_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  zwlr_screencopy_manager_v1* manager_ = nullptr;
+  uint32_t managerVersion_ = 0;
+  zxdg_output_manager_v1* xdgManager_ = nullptr;
+  std::vector<std::unique_ptr<Output>> outputs_;
+
+  Capture cap_;  // in flight while cap_.frame is set
+  bool capFailed_ = false;
+  std::unique_ptr<ShmBuffer> buffer_;
+  Frame frame_;
+  uint64_t epoch_ = 1;  // raised by markStale()
+  bool waiting_ = false;  // a read waits for cap_
+  bool newFrame_ = false;
+  bool prepared_ = false;  // pollFd() began a read of the connection
+  bool broken_ = false;
+
+  static const wl_registry_listener registryListener;
+  static const zwlr_screencopy_frame_v1_listener frameListener;
+};
+
+const wl_registry_listener CaptureSource::registryListener = {onGlobal, onGlobalRemove};
+const zwlr_screencopy_frame_v1_listener CaptureSource::frameListener = {
+    onBuffer, onFlags, onReady, onFailed, onDamage, onDmabuf, onBufferDone};
+
+void outputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
+                    const char*, int32_t) {
+  auto* o = static_cast<Output*>(data);
+  o->x = x;
+  o->y = y;
+}
+void outputMode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t) {
+  if (flags & WL_OUTPUT_MODE_CURRENT) {
+    auto* o = static_cast<Output*>(data);
+    o->modeW = w;
+    o->modeH = h;
+  }
+}
+void outputDone(void*, wl_output*) {}
+void outputScale(void* data, wl_output*, int32_t s) { static_cast<Output*>(data)->scale = s > 0 ? s : 1; }
+const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone, outputScale, nullptr, nullptr};
+
+void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  auto* o = static_cast<Output*>(data);
+  o->lx = x;
+  o->ly = y;
+  o->haveLogical = true;
+}
+void xdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) {
+  auto* o = static_cast<Output*>(data);
+  o->lw = w;
+  o->lh = h;
+  o->haveLogical = true;
+}
+void xdgDone(void*, zxdg_output_v1*) {}
+void xdgName(void*, zxdg_output_v1*, const char*) {}
+void xdgDescription(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener xdgListener = {xdgPosition, xdgSize, xdgDone, xdgName, xdgDescription};
+
+void CaptureSource::onGlobal(void* data, wl_registry* reg, uint32_t name, const char* iface, uint32_t version) {
+  auto* self = static_cast<CaptureSource*>(data);
+  if (std::strcmp(iface, wl_shm_interface.name) == 0 && !self->shm_) {
+    self->shm_ = static_cast<wl_shm*>(wl_registry_bind(reg, name, &wl_shm_interface, 1));
+  } else if (std::strcmp(iface, zwlr_screencopy_manager_v1_interface.name) == 0 && !self->manager_) {
+    self->managerVersion_ = std::min<uint32_t>(version, 3);
+    self->manager_ = static_cast<zwlr_screencopy_manager_v1*>(
+        wl_registry_bind(reg, name, &zwlr_screencopy_manager_v1_interface, self->managerVersion_));
+  } else if (std::strcmp(iface, zxdg_output_manager_v1_interface.name) == 0 && !self->xdgManager_) {
+    self->xdgManager_ = static_cast<zxdg_output_manager_v1*>(
+        wl_registry_bind(reg, name, &zxdg_output_manager_v1_interface, std::min<uint32_t>(version, 3)));
+    for (auto& o : self->outputs_)
+      if (!o->xdg) {
+        o->xdg = zxdg_output_manager_v1_get_xdg_output(self->xdgManager_, o->output);
+        zxdg_output_v1_add_listener(o->xdg, &xdgListener, o.get());
+      }
+  } else if (std::strcmp(iface, wl_output_interface.name) == 0) {
+    auto o = std::make_unique<Output>();
+    o->name = name;
+    o->output = static_cast<wl_output*>(wl_registry_bind(reg, name, &wl_output_interface, std::min<uint32_t>(version, 2)));
+    wl_output_add_listener(o->output, &outputListener, o.get());
+    if (self->xdgManager_) {
+      o->xdg = zxdg_output_manager_v1_get_xdg_output(self->xdgManager_, o->output);
+      zxdg_output_v1_add_listener(o->xdg, &xdgListener, o.get());
+    }
+    self->outputs_.push_back(std::move(o));
+  }
+}
+
+void CaptureSource::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
+  auto* self = static_cast<CaptureSource*>(data);
+  auto it = std::find_if(self->outputs_.begin(), self->outputs_.end(),
+                         [name](const auto& o) { return o->name == name; });
+  if (it == self->outputs_.end()) return;
+  Output* gone = it->get();
+  if (self->cap_.output == gone) self->cancel();
+  if (self->frame_.output == gone) self->frame_ = {};
+  if (gone->xdg) zxdg_output_v1_destroy(gone->xdg);
+  wl_output_destroy(gone->output);
+  self->outputs_.erase(it);
+}
+
+void CaptureSource::onBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t w, uint32_t h,
+                             uint32_t stride) {
+  auto* self = static_cast<CaptureSource*>(data);
+  Capture& c = self->cap_;
+  const bool usable = readableFormat(format) && w <= kMaxBufferSide && h <= kMaxBufferSide &&
+                      stride <= 4u * kMaxBufferSide &&
+                      acceptableBuffer(static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride));
+  if (usable && !c.haveFormat) {
+    c.haveFormat = true;
+    c.format = format;
+    c.width = static_cast<int>(w);
+    c.height = static_cast<int>(h);
+    c.stride = static_cast<int>(stride);
+  }
+  // Before version 3 this is the one buffer type, and no buffer_done follows.
+  if (self->managerVersion_ < 3) self->copy();
+}
+
+void CaptureSource::onBufferDone(void* data, zwlr_screencopy_frame_v1*) { static_cast<CaptureSource*>(data)->copy(); }
+
+void CaptureSource::onFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
+  static_cast<CaptureSource*>(data)->cap_.yInvert = (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
+}
+
+void CaptureSource::onReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
+  static_cast<CaptureSource*>(data)->finished(true);
+}
+
+void CaptureSource::onFailed(void* data, zwlr_screencopy_frame_v1*) {
+  static_cast<CaptureSource*>(data)->finished(false);
+}
+
+CaptureSource::~CaptureSource() {
+  if (!dpy_) return;
+  if (cap_.frame) zwlr_screencopy_frame_v1_destroy(cap_.frame);
+  buffer_.reset();
+  for (auto& o : outputs_) {
+    if (o->xdg) zxdg_output_v1_destroy(o->xdg);
+    wl_output_destroy(o->output);
+  }
+  if (xdgManager_) zxdg_output_manager_v1_destroy(xdgManager_);
+  if (manager_) zwlr_screencopy_manager_v1_destroy(manager_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (registry_) wl_registry_destroy(registry_);
+  if (prepared_) wl_display_cancel_read(dpy_);
+  wl_display_disconnect(dpy_);
+}
+
+bool CaptureSource::connect() {
+  if (!loadClientLibrary()) return false;
+  dpy_ = wl_display_connect(nullptr);
+  if (!dpy_) return false;
+  registry_ = wl_display_get_registry(dpy_);
+  wl_registry_add_listener(registry_, &registryListener, this);
+  // The globals, then what the outputs and their xdg_outputs tell.
+  if (wl_display_roundtrip(dpy_) < 0 || wl_display_roundtrip(dpy_) < 0) return false;
+  if (!manager_ || !shm_ || outputs_.empty()) return false;
+  // A first capture proves that the compositor lets us read the screen.
+  Output* first = outputs_.front().get();
+  const Rect probe = Rect::fromSize(first->logical().left, first->logical().top, 1, 1);
+  start(first, probe, false);
+  waiting_ = true;
+  waitUntil([this] { return frame_.valid || capFailed_; }, kFirstCaptureMs);
+  waiting_ = false;
+  cancel();
+  if (!frame_.valid) std::fprintf(stderr, "tintwell: the compositor's screen capture gave no frame\n");
+  return frame_.valid;
+}
+
+bool CaptureSource::failedConnection() {
+  if (!broken_ && wl_display_get_error(dpy_) != 0) {
+    broken_ = true;
+    std::fprintf(stderr, "tintwell: the connection to the Wayland compositor failed; the screen can no longer be read\n");
+  }
+  return broken_;
+}
+
+Output* CaptureSource::outputFor(const Rect& r) {
+  Output* best = nullptr;
+  long long bestArea = 0;
+  for (auto& o : outputs_) {
+    const Rect in = r.intersect(o->logical());
+    const long long area = static_cast<long long>(in.width()) * in.height();
+    if (area > bestArea) {
+      bestArea = area;
+      best = o.get();
+    }
+  }
+  return best;
+}
+
+void CaptureSource::start(Output* out, const Rect& region, bool withDamage) {
+  cap_ = {};
+  capFailed_ = false;
+  const Rect L = out->logical();
+  cap_.frame = zwlr_screencopy_manager_v1_capture_output_region(manager_, 0, out->output, region.left - L.left,
+                                                                region.top - L.top, region.width(),
+                                                                region.height());
+  zwlr_screencopy_frame_v1_add_listener(cap_.frame, &frameListener, this);
+  cap_.output = out;
+  cap_.region = region;
+  cap_.withDamage = withDamage && managerVersion_ >= 2;
+  cap_.epoch = epoch_;
+  wl_display_flush(dpy_);
+}
+
+void CaptureSource::cancel() {
+  if (!cap_.frame) return;
+  zwlr_screencopy_frame_v1_destroy(cap_.frame);
+  cap_ = {};
+  wl_display_flush(dpy_);
+}
+
+void CaptureSource::copy() {
+  Capture& c = cap_;
+  if (!c.frame) return;
+  if (!c.haveFormat) {
+    finished(false);
+    return;
+  }
+  if (!buffer_ || !buffer_->fits(c.width, c.height, c.stride, c.format)) {
+    buffer_.reset();
+    buffer_ = ShmBuffer::create(shm_, c.width, c.height, c.stride, c.format);
+    if (!buffer_) {
+      finished(false);
+      return;
+    }
+  }
+  if (c.withDamage)
+    zwlr_screencopy_frame_v1_copy_with_damage(c.frame, buffer_->buffer());
+  else
+    zwlr_screencopy_frame_v1_copy(c.frame, buffer_->buffer());
+  wl_display_flush(dpy_);
+}
+
+void CaptureSource::finished(bool ok) {
+  Capture c = cap_;
+  if (c.frame) zwlr_screencopy_frame_v1_destroy(c.frame);
+  cap_ = {};
+  if (!ok || !buffer_) {
+    capFailed_ = true;
+    return;
+  }
+  Frame f;
+  f.valid = true;
+  f.output = c.output;
+  f.region = c.region;
+  f.epoch = c.epoch;
+  f.pixels.resize(static_cast<size_t>(c.region.width()) * c.region.height());
+  readFrame(buffer_->data(), buffer_->width(), buffer_->height(), buffer_->stride(), buffer_->format(), c.yInvert,
+            c.region.width(), c.region.height(), f.pixels.data());
+  const bool changed = !frame_.valid || frame_.region != f.region || frame_.pixels != f.pixels;
+  frame_ = std::move(f);
+  // A frame a read waits for is painted by that read; one that arrives on
+  // its own shows a change the windows must be repainted for.
+  if (changed && !waiting_) newFrame_ = true;
+  // Keep watching that part of the screen: the compositor answers once it
+  // changes.
+  if (frame_.epoch == epoch_ && managerVersion_ >= 2) start(frame_.output, frame_.region, true);
+}
+
+void CaptureSource::markStale() {
+  ++epoch_;
+  // A capture begun before the user's action may only answer later, with
+  // the screen as it was: a new one is started by the next read.
+  cancel();
+}
+
+bool CaptureSource::read(const Rect& r, uint32_t* dst) {
+  if (r.empty()) return true;
+  if (!dpy_ || failedConnection()) return false;
+  const size_t count = static_cast<size_t>(r.width()) * r.height();
+  Output* out = outputFor(r);
+  if (!out) {
+    std::fill(dst, dst + count, 0u);  // off every output
+    return true;
+  }
+  const Rect want = r.intersect(out->logical());
+  if (!fresh(out, want)) {
+    const bool useful = cap_.frame && !cap_.withDamage && cap_.epoch == epoch_ && cap_.output == out &&
+                        covers(cap_.region, want);
+    if (!useful) {
+      cancel();
+      Rect region{want.left - kMargin, want.top - kMargin, want.right + kMargin, want.bottom + kMargin};
+      start(out, region.intersect(out->logical()), false);
+    }
+    waiting_ = true;
+    waitUntil([&] { return fresh(out, want) || (!cap_.frame && capFailed_); }, kMaxWaitMs);
+    waiting_ = false;
+    if (!fresh(out, want)) return false;
+  }
+  if (want != r) std::fill(dst, dst + count, 0u);
+  const int rw = r.width();
+  const int fw = frame_.region.width();
+  for (int y = want.top; y < want.bottom; ++y) {
+    const uint32_t* src = frame_.pixels.data() + static_cast<size_t>(y - frame_.region.top) * fw +
+                          (want.left - frame_.region.left);
+    std::copy(src, src + want.width(), dst + static_cast<size_t>(y - r.top) * rw + (want.left - r.left));
+  }
+  // Follow the screen from here on: the compositor answers when it changes.
+  if (!cap_.frame && managerVersion_ >= 2) start(frame_.output, frame_.region, true);
+  return true;
+}
+
+bool CaptureSource::waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (wl_display_dispatch_pending(dpy_) < 0 || failedConnection()) return false;
+    if (done()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    while (wl_display_prepare_read(dpy_) != 0)
+      if (wl_display_dispatch_pending(dpy_) < 0) return false;
+    wl_display_flush(dpy_);
+    pollfd p{wl_display_get_fd(dpy_), POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) > 0) {
+      if (wl_display_read_events(dpy_) < 0) return false;
+    } else {
+      wl_display_cancel_read(dpy_);
+    }
+  }
+}
+
+int CaptureSource::pollFd() {
+  if (!dpy_ || broken_ || prepared_) return -1;
+  while (wl_display_prepare_read(dpy_) != 0)
+    if (wl_display_dispatch_pending(dpy_) < 0) {
+      failedConnection();
+      return -1;
+    }
+  wl_display_flush(dpy_);
+  prepared_ = true;
+  return wl_display_get_fd(dpy_);
+}
+
+void CaptureSource::dispatch(bool readable) {
+  if (!prepared_) return;
+  prepared_ = false;
+  if (readable) {
+    if (wl_display_read_events(dpy_) < 0) {
+      failedConnection();
+      return;
+    }
+  } else {
+    wl_display_cancel_read(dpy_);
+  }
+  if (wl_display_dispatch_pending(dpy_) < 0) failedConnection();
+}
+
+}  // namespace
+
+std::unique_ptr<ScreenSource> makeCaptureSource(const SourceContext&) {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (!name || !*name) return nullptr;
+  auto s = std::make_unique<CaptureSource>();
+  if (!s->connect()) return nullptr;
+  return s;
+}
+
+}  // namespace tw::display::screen::wayland

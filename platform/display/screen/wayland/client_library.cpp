@@ -1,0 +1,156 @@
+#include "display/screen/wayland/client_library.h"
+
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <unordered_map>
+
+#include <wayland-client.h>
+
+namespace tw::display::screen::wayland {
+
+namespace {
+
+// The library's entry points we call, found by name in it.
+struct Api {
+  wl_proxy* (*marshalArrayFlags)(wl_proxy*, uint32_t, const wl_interface*, uint32_t, uint32_t, wl_argument*);
+  int (*addListener)(wl_proxy*, void (**)(void), void*);
+  void (*destroy)(wl_proxy*);
+  uint32_t (*getVersion)(wl_proxy*);
+  void (*setUserData)(wl_proxy*, void*);
+  void* (*getUserData)(wl_proxy*);
+  wl_display* (*connect)(const char*);
+  void (*disconnect)(wl_display*);
+  int (*getFd)(wl_display*);
+  int (*roundtrip)(wl_display*);
+  int (*dispatchPending)(wl_display*);
+  int (*prepareRead)(wl_display*);
+  int (*readEvents)(wl_display*);
+  void (*cancelRead)(wl_display*);
+  int (*flush)(wl_display*);
+  int (*getError)(wl_display*);
+};
+
+Api api;
+bool loaded = false;
+bool tried = false;
+
+// The library's proxies are opaque, and version 1.21 tells nobody a proxy's
+// interface; the variadic request call needs its signatures, so each proxy's
+// interface is noted when it is made.
+std::unordered_map<wl_proxy*, const wl_interface*>& interfaces() {
+  static std::unordered_map<wl_proxy*, const wl_interface*> map;
+  return map;
+}
+
+template <typename F>
+bool find(void* lib, const char* name, F& out) {
+  out = reinterpret_cast<F>(dlsym(lib, name));
+  if (!out) std::fprintf(stderr, "tintwell: libwayland-client has no %s\n", name);
+  return out != nullptr;
+}
+
+}  // namespace
+
+bool loadClientLibrary() {
+  if (tried) return loaded;
+  tried = true;
+  void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    std::fprintf(stderr, "tintwell: cannot load libwayland-client: %s\n", dlerror());
+    return false;
+  }
+  loaded = find(lib, "wl_proxy_marshal_array_flags", api.marshalArrayFlags) &&
+           find(lib, "wl_proxy_add_listener", api.addListener) && find(lib, "wl_proxy_destroy", api.destroy) &&
+           find(lib, "wl_proxy_get_version", api.getVersion) &&
+           find(lib, "wl_proxy_set_user_data", api.setUserData) &&
+           find(lib, "wl_proxy_get_user_data", api.getUserData) && find(lib, "wl_display_connect", api.connect) &&
+           find(lib, "wl_display_disconnect", api.disconnect) && find(lib, "wl_display_get_fd", api.getFd) &&
+           find(lib, "wl_display_roundtrip", api.roundtrip) &&
+           find(lib, "wl_display_dispatch_pending", api.dispatchPending) &&
+           find(lib, "wl_display_prepare_read", api.prepareRead) &&
+           find(lib, "wl_display_read_events", api.readEvents) &&
+           find(lib, "wl_display_cancel_read", api.cancelRead) && find(lib, "wl_display_flush", api.flush) &&
+           find(lib, "wl_display_get_error", api.getError);
+  // The library stays loaded for the process's life: its proxies may
+  // outlive any one source.
+  return loaded;
+}
+
+}  // namespace tw::display::screen::wayland
+
+using tw::display::screen::wayland::api;
+using tw::display::screen::wayland::interfaces;
+
+// The entry points the generated protocol code and wayland-client.h's
+// inline requests call (wl_names.h gives them names of our own).
+extern "C" {
+
+// The arguments of a request, read as its signature says: a digit prefix
+// is the version it came in, '?' marks a nullable argument; new_id is
+// passed as a null placeholder, which the library fills in.
+struct wl_proxy* wl_proxy_marshal_flags(struct wl_proxy* proxy, uint32_t opcode, const struct wl_interface* interface,
+                                        uint32_t version, uint32_t flags, ...) {
+  auto it = interfaces().find(proxy);
+  if (it == interfaces().end()) return nullptr;
+  const char* sig = it->second->methods[opcode].signature;
+  constexpr int kMaxArgs = 20;  // the protocol's limit on a message's arguments
+  wl_argument args[kMaxArgs] = {};
+  va_list ap;
+  va_start(ap, flags);
+  int n = 0;
+  for (const char* c = sig; *c && n < kMaxArgs; ++c) {
+    switch (*c) {
+      case 'i': args[n++].i = va_arg(ap, int32_t); break;
+      case 'u': args[n++].u = va_arg(ap, uint32_t); break;
+      case 'f': args[n++].f = va_arg(ap, wl_fixed_t); break;
+      case 's': args[n++].s = va_arg(ap, const char*); break;
+      case 'o': args[n++].o = va_arg(ap, struct wl_object*); break;
+      case 'n': args[n++].o = va_arg(ap, struct wl_object*); break;
+      case 'a': args[n++].a = va_arg(ap, struct wl_array*); break;
+      case 'h': args[n++].h = va_arg(ap, int32_t); break;
+      default: break;  // the version digits and '?'
+    }
+  }
+  va_end(ap);
+  if (flags & WL_MARSHAL_FLAG_DESTROY) interfaces().erase(proxy);
+  wl_proxy* made = api.marshalArrayFlags(proxy, opcode, interface, version, flags, args);
+  if (made && interface) interfaces()[made] = interface;
+  return made;
+}
+
+int wl_proxy_add_listener(struct wl_proxy* proxy, void (**implementation)(void), void* data) {
+  return api.addListener(proxy, implementation, data);
+}
+
+void wl_proxy_destroy(struct wl_proxy* proxy) {
+  interfaces().erase(proxy);
+  api.destroy(proxy);
+}
+
+uint32_t wl_proxy_get_version(struct wl_proxy* proxy) { return api.getVersion(proxy); }
+void wl_proxy_set_user_data(struct wl_proxy* proxy, void* data) { api.setUserData(proxy, data); }
+void* wl_proxy_get_user_data(struct wl_proxy* proxy) { return api.getUserData(proxy); }
+
+struct wl_display* wl_display_connect(const char* name) {
+  wl_display* d = api.connect(name);
+  if (d) interfaces()[reinterpret_cast<wl_proxy*>(d)] = &wl_display_interface;
+  return d;
+}
+
+void wl_display_disconnect(struct wl_display* d) {
+  interfaces().clear();
+  api.disconnect(d);
+}
+
+int wl_display_get_fd(struct wl_display* d) { return api.getFd(d); }
+int wl_display_roundtrip(struct wl_display* d) { return api.roundtrip(d); }
+int wl_display_dispatch_pending(struct wl_display* d) { return api.dispatchPending(d); }
+int wl_display_prepare_read(struct wl_display* d) { return api.prepareRead(d); }
+int wl_display_read_events(struct wl_display* d) { return api.readEvents(d); }
+void wl_display_cancel_read(struct wl_display* d) { api.cancelRead(d); }
+int wl_display_flush(struct wl_display* d) { return api.flush(d); }
+int wl_display_get_error(struct wl_display* d) { return api.getError(d); }
+
+}  // extern "C"
