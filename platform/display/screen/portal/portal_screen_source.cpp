@@ -116,7 +116,7 @@ bool PortalScreenSource::read(const Rect& r, uint32_t* dst) {
     const bool shot = kind_ == Kind::Screenshot;
     if (!shot || waitForShot_) {
       const auto deadline =
-          staleSince_ + std::chrono::milliseconds(shot ? kShotWaitMs : kMaxWaitMs);
+          staleSince_ + std::chrono::milliseconds(shot ? kShotWaitMs : kQuietMs);
       while (source_->frameTime() < staleSince_ &&
              source_->state() != PortalSource::State::Failed) {
         const int left = remainingMs(deadline);

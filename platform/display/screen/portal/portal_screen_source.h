@@ -4,9 +4,10 @@
 //
 // Waiting, after markStale() (the user released the pipette or pressed a
 // key):
-// - ScreenCast frames come when the screen changes. A read waits up to
-//   kMaxWaitMs for a frame begun after the mark; when none comes, the
-//   screen did not change and the latest frame still shows it.
+// - ScreenCast frames come when the screen changes, at the compositor's
+//   next frame. A read waits up to kQuietMs (three frames at 60 Hz) for a
+//   frame that arrived after the mark; when none comes, the screen did not
+//   change and the latest frame still shows it.
 // - Screenshot frames come only when asked for: the mark asks for a shot
 //   and the read waits for it, up to kShotWaitMs (a shot of a large screen
 //   takes over half a second), else fails. Marks in quick succession (a
@@ -27,6 +28,7 @@ class PortalScreenSource final : public ScreenSource {
  public:
   enum class Kind { ScreenCast, Screenshot };
 
+  static constexpr int kQuietMs = 50;
   static constexpr int kShotWaitMs = 1000;
   // How long make() waits to see whether the route works at all. Longer
   // means the desktop is asking the user: the source is kept and comes
