@@ -29,6 +29,8 @@ die() {
 }
 # shellcheck source=../wayland/session.sh
 . "$here/tests/e2e/wayland/session.sh"
+# shellcheck source=portal_session.sh
+. "$here/tests/e2e/portal/portal_session.sh"
 # The panel's client area: the window at (300,300), its 3-pixel frame, its
 # 19-pixel caption and menu bar.
 TW_CLIENT_X=303 TW_CLIENT_Y=341
@@ -43,45 +45,9 @@ check() { # NAME EXPECTED ACTUAL
   fi
 }
 
-# as_user COMMAND...: runs a command as the session's user, in the session.
-as_user() {
-  setpriv --reuid="$TW_SESSION_USER" --regid="$(id -g "$TW_SESSION_USER")" --clear-groups \
-    env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" TMPDIR="$tmp" \
-    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" DISPLAY="$DISPLAY" XDG_CURRENT_DESKTOP=sway \
-    XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="${bus:-}" "$@"
-}
-
 start_sway_session 1024x768
-home=$TW_SESSION_DIR/home
-tmp=$TW_SESSION_DIR/tmp
-mkdir -p "$tmp" "$home/.config/xdg-desktop-portal-wlr"
-# No output chooser: the screen cast shares the one output.
-printf '[screencast]\nchooser_type=none\noutput_name=HEADLESS-1\n' \
-  >"$home/.config/xdg-desktop-portal-wlr/config"
-cp "$exe" "$TW_PORTAL_SHIM" "$TW_SESSION_DIR/"
-app=$TW_SESSION_DIR/$(basename "$exe")
-shim=$TW_SESSION_DIR/$(basename "$TW_PORTAL_SHIM")
-chown -R "$TW_SESSION_USER" "$home" "$tmp"
-chmod 755 "$app" "$shim"
-
-# The private session bus; the portals start on it by D-Bus activation,
-# all but the wlr backend, which starts with the shim.
-bus=
-as_user dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$TW_SESSION_DIR/bus" \
-  >"$TW_SESSION_DIR/dbus.log" 2>&1 &
-TW_SESSION_PIDS="$TW_SESSION_PIDS $!"
-for _ in $(seq 1 50); do [ -s "$TW_SESSION_DIR/bus" ] && break; sleep 0.1; done
-bus=$(head -1 "$TW_SESSION_DIR/bus")
-[ -n "$bus" ] || die "no session bus"
-as_user pipewire >"$TW_SESSION_DIR/pipewire.log" 2>&1 &
-TW_SESSION_PIDS="$TW_SESSION_PIDS $!"
-for _ in $(seq 1 50); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
-[ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || die "PipeWire did not start"
-as_user wireplumber >"$TW_SESSION_DIR/wireplumber.log" 2>&1 &
-TW_SESSION_PIDS="$TW_SESSION_PIDS $!"
-as_user env LD_PRELOAD="$shim" /usr/libexec/xdg-desktop-portal-wlr -l DEBUG \
-  >"$TW_SESSION_DIR/xdpw.log" 2>&1 &
-TW_SESSION_PIDS="$TW_SESSION_PIDS $!"
+start_portal_stack
+app=$(stage "$exe")
 
 # Three colours: a native window, an X11 window, the desktop.
 show_native_window native FF0000 40 40 200 200
@@ -89,12 +55,14 @@ show_x_window xwindow 00FF00 560 40 200 200
 targets="140,140,#FF0000 660,140,#00FF00 600,650,#$TW_DESKTOP_COLOR"
 
 token=$home/.config/tintwell/screencast-restore-token
-for route in screencast screenshot; do
-  as_user env TINTWELL_SCREEN=$route "$app" >"$out/$route.log" 2>&1 &
-  TW_APP_PID=$!
+# The screen cast twice: the second start restores the first one's share.
+for run in screencast screencast-restored screenshot; do
+  route=${run%-restored}
+  spawn "$out/$run.log" env TINTWELL_SCREEN=$route "$app"
+  TW_APP_PID=$spawned
   for _ in $(seq 1 100); do
     xdotool search --onlyvisible --name '^Tintwell$' >/dev/null 2>&1 && break
-    kill -0 "$TW_APP_PID" 2>/dev/null || die "$route: the program ended: $(cat "$out/$route.log")"
+    kill -0 "$TW_APP_PID" 2>/dev/null || die "$run: the program ended: $(cat "$out/$run.log")"
     sleep 0.1
   done
   place Tintwell 300 300
@@ -109,15 +77,21 @@ for route in screencast screenshot; do
     read -r cx cy < <(client 78 74)
     xdotool mousemove --sync "$cx" "$cy" click 1
     sleep 0.3
-    check "$route: the pick at $x,$y" "$want" "$(timeout 5 xclip -selection clipboard -o)"
+    check "$run: the pick at $x,$y" "$want" "$(timeout 5 xclip -selection clipboard -o)"
   done
-  grep -q "gives no screen\|does not work" "$out/$route.log" && die "$route: $(cat "$out/$route.log")"
+  grep -q "gives no screen\|does not work" "$out/$run.log" && die "$run: $(cat "$out/$run.log")"
   kill "$TW_APP_PID"
-  wait "$TW_APP_PID" 2>/dev/null || true
+  for _ in $(seq 1 50); do kill -0 "$TW_APP_PID" 2>/dev/null || break; sleep 0.1; done
   TW_APP_PID=
-  if [ "$route" = screencast ]; then
+  if [ "$run" = screencast ]; then
     [ -f "$token" ] || die "no restore token after the screen cast"
     check "restore token: the user's alone" "600 $TW_SESSION_USER" "$(stat -c '%a %U' "$token")"
+  fi
+  if [ "$run" = screencast-restored ]; then
+    # The portal's own record: the second start restored the first share.
+    grep -q "restoring session from data" "$TW_SESSION_DIR/xdpw.log" ||
+      die "the second screen cast did not restore the first one's share"
+    pass=$((pass + 1)); echo "ok   screencast-restored: the portal restored the share"
   fi
 done
 

@@ -33,8 +33,7 @@ int bytesPerPixel(PixelLayout l) { return l == PixelLayout::RGB || l == PixelLay
 struct PipeWireStream::Impl {
   const PipeWireLib& pw;
   FrameStore& store;
-  std::function<void()> onFrame;
-  std::function<void(const std::string&)> onEnd;
+  Callbacks on;
   Rect area;
   pw_thread_loop* loop = nullptr;
   pw_context* context = nullptr;
@@ -52,12 +51,14 @@ struct PipeWireStream::Impl {
   void end(const std::string& why) {
     if (ended) return;
     ended = true;
-    if (onEnd) onEnd(why);
+    if (on.onEnd) on.onEnd(why);
   }
 
   static void onState(void* data, pw_stream_state, pw_stream_state state, const char* error) {
     auto* self = static_cast<Impl*>(data);
-    if (state == PW_STREAM_STATE_ERROR)
+    if (state == PW_STREAM_STATE_STREAMING && self->on.onStreaming)
+      self->on.onStreaming();
+    else if (state == PW_STREAM_STATE_ERROR)
       self->end(std::string("the screen stream failed: ") + (error ? error : "?"));
     else if (state == PW_STREAM_STATE_UNCONNECTED)
       self->end("the screen stream ended");
@@ -128,7 +129,7 @@ struct PipeWireStream::Impl {
     back.area = area.empty() ? Rect{0, 0, width, height} : area;
     back.taken = std::chrono::steady_clock::now();
     store.publish(back);
-    if (onFrame) onFrame();
+    if (on.onFrame) on.onFrame();
   }
 };
 
@@ -145,8 +146,7 @@ PipeWireStream::~PipeWireStream() {
 }
 
 std::unique_ptr<PipeWireStream> PipeWireStream::open(
-    int fd, uint32_t node, Rect area, FrameStore& store, std::function<void()> onFrame,
-    std::function<void(const std::string&)> onEnd, std::string& why) {
+    int fd, uint32_t node, Rect area, FrameStore& store, Callbacks callbacks, std::string& why) {
   const char* libWhy = nullptr;
   const PipeWireLib* pw = pipewireLib(&libWhy);
   if (!pw) {
@@ -155,8 +155,7 @@ std::unique_ptr<PipeWireStream> PipeWireStream::open(
     return nullptr;
   }
   auto impl = std::make_unique<Impl>(*pw, store);
-  impl->onFrame = std::move(onFrame);
-  impl->onEnd = std::move(onEnd);
+  impl->on = std::move(callbacks);
   impl->area = area;
   Impl& s = *impl;
   std::unique_ptr<PipeWireStream> self(new PipeWireStream(std::move(impl)));

@@ -16,12 +16,17 @@ class PipeWireStream {
  public:
   // Connects to the remote fd (taken over) and the stream's node. area is
   // where the stream's frames lie in root coordinates; empty: at the
-  // origin, one buffer pixel per root pixel. onFrame (on the stream's
-  // thread) after each new frame, onEnd once when the stream ends.
+  // origin, one buffer pixel per root pixel. On the stream's thread:
+  // onStreaming when the producer starts streaming (its first frame may
+  // wait for a change of the screen), onFrame after each new frame, onEnd
+  // once when the stream ends.
+  struct Callbacks {
+    std::function<void()> onStreaming;
+    std::function<void()> onFrame;
+    std::function<void(const std::string&)> onEnd;
+  };
   static std::unique_ptr<PipeWireStream> open(int fd, uint32_t node, Rect area, FrameStore& store,
-                                              std::function<void()> onFrame,
-                                              std::function<void(const std::string&)> onEnd,
-                                              std::string& why);
+                                              Callbacks callbacks, std::string& why);
   ~PipeWireStream();
 
   struct Impl;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -89,9 +90,16 @@ bool PortalScreenSource::waitPipe(int ms) {
 
 void PortalScreenSource::waitStarted(int ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  while (source_->state() == PortalSource::State::Starting || source_->serial() == 0) {
-    if (source_->state() == PortalSource::State::Failed) return;
+  while (source_->state() == PortalSource::State::Starting) {
     const int left = remainingMs(deadline);
+    if (left == 0) return;
+    waitPipe(left);
+  }
+  // A live stream's first frame comes at the compositor's next frame, or
+  // (some producers) only once the screen changes: a short wait.
+  const auto first = std::min(deadline, Clock::now() + std::chrono::milliseconds(kQuietMs * 4));
+  while (source_->state() == PortalSource::State::Live && source_->serial() == 0) {
+    const int left = remainingMs(first);
     if (left == 0) return;
     waitPipe(left);
   }

@@ -25,7 +25,7 @@ class PortalSource {
  public:
   enum class State {
     Starting,  // talking to the portal, perhaps waiting for the user's consent
-    Live,      // frames arrive
+    Live,      // frames arrive (a screen cast: may wait for the screen to change)
     Failed,    // no frames will come: failure() says why
   };
 

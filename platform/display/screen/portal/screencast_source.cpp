@@ -116,18 +116,17 @@ void ScreenCastSource::run() {
   std::atomic<bool> ended{false};
   std::string endWhy;
   std::mutex endMutex;
-  auto stream = PipeWireStream::open(
-      fd, node, area, frames_,
-      [this] {
-        setLive();
-        notify();
-      },
-      [&](const std::string& w) {
-        std::lock_guard lock(endMutex);
-        endWhy = w;
-        ended = true;
-      },
-      why);
+  PipeWireStream::Callbacks on;
+  on.onStreaming = on.onFrame = [this] {
+    setLive();
+    notify();
+  };
+  on.onEnd = [&](const std::string& w) {
+    std::lock_guard lock(endMutex);
+    endWhy = w;
+    ended = true;
+  };
+  auto stream = PipeWireStream::open(fd, node, area, frames_, std::move(on), why);
   if (!stream) return finish(why);
 
   bool closed = false;
