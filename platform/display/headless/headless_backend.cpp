@@ -1,6 +1,7 @@
 #include "display/headless/headless_backend.h"
 
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,9 +33,12 @@ Size HeadlessBackend::defaultScreenSize() {
   Size s{1024, 768};
   if (const char* env = std::getenv("TINTWELL_SCREEN")) {
     int w = 0, h = 0;
+    // On a real desktop the variable names the route to the screen
+    // instead (x11, capture, ...): a name is no size, and no mistake.
+    const bool routeName = std::isalpha(static_cast<unsigned char>(env[0])) != 0;
     if (std::sscanf(env, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384)
       s = {w, h};
-    else
+    else if (!routeName)
       std::fprintf(stderr, "tintwell: ignoring TINTWELL_SCREEN=\"%s\" (want WxH)\n", env);
   }
   return s;
@@ -68,6 +72,7 @@ Size HeadlessBackend::screenSize() {
 
 bool HeadlessBackend::readScreen(const Rect& r, uint32_t* dst) {
   std::lock_guard lock(mutex_);
+  if (unreadable_) return false;
   screen_.compose(r, dst);
   return true;
 }
@@ -190,6 +195,22 @@ void HeadlessBackend::setScreenSize(Size size) {
   }
   Event e;
   e.type = EventType::ScreenChanged;
+  inject(e);
+}
+
+void HeadlessBackend::setScreenUnreadable() {
+  {
+    std::lock_guard lock(mutex_);
+    unreadable_ = true;
+  }
+  Event e;
+  e.type = EventType::ScreenUnreadable;
+  inject(e);
+}
+
+void HeadlessBackend::reportNewFrame() {
+  Event e;
+  e.type = EventType::ScreenUpdated;
   inject(e);
 }
 

@@ -28,7 +28,8 @@ class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(Size screen = defaultScreenSize());
 
-  // 1024x768, or TINTWELL_SCREEN=WxH.
+  // 1024x768, or TINTWELL_SCREEN=WxH. (On X11 the same variable names the
+  // route to the screen; see display/screen/screen_source.h.)
   static Size defaultScreenSize();
 
   // ---- Backend ----
@@ -65,6 +66,12 @@ class HeadlessBackend : public Backend {
   void setDesktopGradient(uint32_t from, uint32_t to, bool horizontal = true);
   void setDesktopPattern(const std::function<uint32_t(int x, int y)>& pixelAt);
   void setDesktopImage(const Surface& picture);  // top-left aligned, black beyond
+  // As a desktop that lets no program read the screen: every read fails,
+  // and ScreenUnreadable is reported (at once: call it before the program
+  // starts, as a real backend finds out when it starts).
+  void setScreenUnreadable();
+  // As a screen source reports a newer frame of the screen (ScreenUpdated).
+  void reportNewFrame();
   uint32_t screenPixel(int x, int y);            // 0x00RRGGBB; black off the screen
   Surface screenImage();                         // the whole screen as composed
   bool screenshot(const std::string& path);      // PNG; false when it cannot be written
@@ -124,6 +131,7 @@ class HeadlessBackend : public Backend {
   std::set<uint32_t> keys_;
   WindowId grab_ = 0;
   bool refuseGrabs_ = false;
+  bool unreadable_ = false;
   WindowId focus_ = 0;
   std::optional<IconImage> cursor_;
   std::optional<ClipboardOffer> offer_;

@@ -24,12 +24,14 @@ std::unique_ptr<ScreenSource> none() {
 std::unique_ptr<ScreenSource> makeNoneSource() { return std::make_unique<NoneSource>(); }
 
 const char* unreadableNotice() {
-  return "This desktop lets Tintwell read no part of the screen: picks give no colour and the "
-         "magnifier stays empty.\n\n"
-         "On a Wayland desktop a program may read the screen only through the compositor's "
-         "screen capture (wlroots compositors such as sway) or through the desktop portal "
-         "(xdg-desktop-portal with a backend for your desktop, and PipeWire). Installing "
-         "those, or logging in to an X11 session, lets Tintwell see the screen.";
+  // Short lines: the message box does not wrap.
+  return "Tintwell cannot read the screen on this desktop:\n"
+         "a pick reads no colour and the magnifier stays empty.\n\n"
+         "On Wayland a program may read the screen only through\n"
+         "the compositor's screen capture (wlroots compositors such\n"
+         "as sway) or the desktop portal (xdg-desktop-portal with a\n"
+         "backend for your desktop, and PipeWire). Installing those,\n"
+         "or logging in to an X11 session, lets Tintwell see it.";
 }
 
 std::unique_ptr<ScreenSource> chooseSource(const SourceContext& ctx) {

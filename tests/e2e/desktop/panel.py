@@ -16,8 +16,11 @@ pixels, so a magnifier shifted or scaled by one pixel cannot match.
   panel.py window SHOT ORIGIN              the panel is shown at ORIGIN
 
 ORIGIN is the client area's top-left corner on the screen, "X,Y".
+TW_TRUTH=SHOT.png makes the screenshot SHOT the screen's truth instead of
+the drawn picture.
 Every check prints what differs and exits with 1 on a mismatch.
 """
+import os
 import sys
 
 from PIL import Image
@@ -32,9 +35,18 @@ MAG_X, MAG_Y, MAG_SIDE, MAG_EDGE = 105, 3, 60, 2
 SCREEN = (1024, 768)
 
 
+# With TW_TRUTH naming a screenshot, the screen is that picture instead of
+# the drawn one (a desktop whose picture is not ours, as on Wayland).
+TRUTH = Image.open(os.environ["TW_TRUTH"]).convert("RGB") if os.environ.get("TW_TRUTH") else None
+if TRUTH:
+    SCREEN = TRUTH.size
+
+
 def picture_pixel(x, y):
     if not (0 <= x < SCREEN[0] and 0 <= y < SCREEN[1]):
         return (0, 0, 0)
+    if TRUTH:
+        return TRUTH.getpixel((x, y))
     if x % 16 == 5 and y % 16 == 7:
         return (255, 255, 255)
     return (x & 255, y & 255, 0x80)

@@ -60,7 +60,7 @@ seat seat0 xcursor_theme blank 24
 default_border none
 default_floating_border none
 focus_follows_mouse no
-for_window [class="Tintwell"] floating enable, move position 300 300
+for_window [class="Tintwell" window_type="normal"] floating enable, move position 300 300
 exec sh -c 'echo "\$DISPLAY" > $home/display.tmp && mv $home/display.tmp $home/display'
 CONF
   chown -R "$TW_SESSION_USER" "$run" "$home"

@@ -1,7 +1,7 @@
 // Our windows on a bare X server (no window manager): their properties,
 // what they show, the screen read around them, and the desktop's requests.
 #include "x11_fixture.h"  // first: the backend's names before Xlib's macros
-
+#include "display/screen/screen_source.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -375,15 +375,40 @@ TEST(X11Open, NoDisplayIsOneClearLineAndNull) {
   }
 }
 
-TEST(X11Open, WaylandSessionIsMentionedOnce) {
+// The route to the screen is what the server can read, whatever the session
+// says it is: an X server reads its root; with no route, reads fail and the
+// user is told once.
+TEST(X11Open, ScreenRouteFollowsWhatTheServerReads) {
   Xvfb server;
   SKIP_WITHOUT_XVFB(server);
   setenv("XDG_SESSION_TYPE", "wayland", 1);
+  unsetenv("TINTWELL_SCREEN");
   testing::internal::CaptureStderr();
   auto b = display::x11::create();
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(b);
-  EXPECT_NE(err.find("Wayland"), std::string::npos) << err;
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(b);
+  EXPECT_STREQ(static_cast<display::x11::X11Display&>(*b).screenRoute(), "x11");
+  EXPECT_EQ(err, "") << "an X server that reads its root needs no warning";
+  uint32_t px = 1;
+  EXPECT_TRUE(b->readScreen(Rect::fromSize(0, 0, 1, 1), &px));
+  b.reset();
+
+  setenv("TINTWELL_SCREEN", "mirror", 1);
+  testing::internal::CaptureStderr();
+  b = display::x11::create();
+  err = testing::internal::GetCapturedStderr();
+  unsetenv("TINTWELL_SCREEN");
+  ASSERT_TRUE(b);
+  EXPECT_STREQ(static_cast<display::x11::X11Display&>(*b).screenRoute(), "none");
+  EXPECT_NE(err.find(display::screen::unreadableNotice()), std::string::npos) << err;
+  px = 7;
+  EXPECT_FALSE(b->readScreen(Rect::fromSize(0, 0, 1, 1), &px));
+  EXPECT_EQ(px, 7u);
+  int notices = 0;
+  display::Event e;
+  while (b->waitEvent(e, 50))
+    if (e.type == display::EventType::ScreenUnreadable) notices++;
+  EXPECT_EQ(notices, 1);
 }
 
 }  // namespace
