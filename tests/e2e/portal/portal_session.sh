@@ -21,7 +21,8 @@ spawn() {
   setpriv --reuid="$TW_SESSION_USER" --regid="$(id -g "$TW_SESSION_USER")" --clear-groups \
     env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" TMPDIR="$tmp" \
     WAYLAND_DISPLAY="$WAYLAND_DISPLAY" DISPLAY="$DISPLAY" XDG_CURRENT_DESKTOP=sway \
-    XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="${bus:-}" "$@" >"$log" 2>&1 &
+    XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="${bus:-}" SWAYSOCK="${SWAYSOCK:-}" \
+    "$@" >"$log" 2>&1 &
   spawned=$!
 }
 
