@@ -15,7 +15,8 @@
 //   the rectangle and nothing has made it stale: a repaint paints from that
 //   frame. It waits, at most kMaxWaitMs, only for a rectangle no frame
 //   covers yet, or after markStale().
-// - At most one capture is in flight.
+// - At most one capture is in flight (for each output, where the desktop
+//   captures outputs one by one).
 // - After a read, the source keeps watching that part of the screen: when a
 //   frame that differs arrives, takeNewFrame() says so once, and the backend
 //   has the windows that show the screen repainted.

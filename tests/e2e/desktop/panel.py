@@ -37,16 +37,19 @@ SCREEN = (1024, 768)
 
 # With TW_TRUTH naming a screenshot, the screen is that picture instead of
 # the drawn one (a desktop whose picture is not ours, as on Wayland).
+# TW_TRUTH_SCALE=2: the screenshot has two pixels per screen pixel each way
+# (an output of scale 2); the screen's pixel is the top-left one of each.
 TRUTH = Image.open(os.environ["TW_TRUTH"]).convert("RGB") if os.environ.get("TW_TRUTH") else None
+TRUTH_SCALE = int(os.environ.get("TW_TRUTH_SCALE", "1"))
 if TRUTH:
-    SCREEN = TRUTH.size
+    SCREEN = (TRUTH.size[0] // TRUTH_SCALE, TRUTH.size[1] // TRUTH_SCALE)
 
 
 def picture_pixel(x, y):
     if not (0 <= x < SCREEN[0] and 0 <= y < SCREEN[1]):
         return (0, 0, 0)
     if TRUTH:
-        return TRUTH.getpixel((x, y))
+        return TRUTH.getpixel((x * TRUTH_SCALE, y * TRUTH_SCALE))
     if x % 16 == 5 and y % 16 == 7:
         return (255, 255, 255)
     return (x & 255, y & 255, 0x80)

@@ -9,7 +9,25 @@
 name=wayland_capture
 . "$(dirname "$0")/common.sh"
 
-start_scene
+# TW_WAYLAND_SCALE=2: the same on an output of scale 2 (2048x1536 pixels,
+# the same 1024x768 logical layout that the X root follows). There the
+# compositor scales the panel itself with a filter, so a screenshot no
+# longer shows the magnifier's exact pixels: the capture area copied at x1
+# (exact, from the program) stands in for the magnifier's screenshot.
+scale=${TW_WAYLAND_SCALE:-1}
+if [ "$scale" = 2 ]; then start_scene 2048x1536 2; else start_scene; fi
+
+# magnifier_is WHAT SX SY ZOOM: the magnifier shows the screen around the
+# sample point.
+magnifier_is() {
+  if [ "$scale" = 1 ]; then
+    verify "$1" magnifier "$(shot "mag-$4")" "$org" "$2" "$3" "$4" 16
+  elif [ "$4" = 1 ]; then
+    press_at 178 38
+    clipboard image/png >"$out/mag-area.png"
+    verify "$1 (the copied capture area)" area "$out/mag-area.png" "$2" "$3" 16
+  fi
+}
 start_wayland_panel TINTWELL_SCREEN=
 grep -q "cannot read the screen" "$out/stderr.txt" && die "the capture route was not taken: $(cat "$out/stderr.txt")"
 
@@ -23,17 +41,17 @@ done
 # so a magnifier shifted or scaled by a pixel shows.
 sx=100 sy=100
 pick $sx $sy
-verify "magnifier at x1 around the native window's corner" magnifier "$(shot x1)" "$org" $sx $sy 1 16
+magnifier_is "magnifier at x1 around the native window's corner" $sx $sy 1
 press_at 178 58
-verify "magnifier at x2" magnifier "$(shot x2)" "$org" $sx $sy 2 16
+magnifier_is "magnifier at x2" $sx $sy 2
 press_at 178 58
-verify "magnifier at x3" magnifier "$(shot x3)" "$org" $sx $sy 3 16
+magnifier_is "magnifier at x3" $sx $sy 3
 
 # Arrow keys move the point one screen pixel; the panel has the keyboard.
 focus_panel
 xdotool key --delay 30 Left Up
 sleep 0.3
-verify "x3 after Left and Up: magnifier" magnifier "$(shot nudged)" "$org" $((sx - 1)) $((sy - 1)) 3 16
+magnifier_is "x3 after Left and Up: magnifier" $((sx - 1)) $((sy - 1)) 3
 check "the colour read after the nudge" "$(panel colour $((sx - 1)) $((sy - 1)))" "$(copied_hex)"
 press_at 178 58
 press_at 178 58
@@ -49,7 +67,7 @@ sleep 0.2
 xdotool mouseup 1
 sleep 0.4
 ax=799 ay=249
-verify "area drag: magnifier at x1 around ($ax,$ay)" magnifier "$(shot area)" "$org" $ax $ay 1 16
+magnifier_is "area drag: magnifier at x1 around ($ax,$ay)" $ax $ay 1
 press_at 178 38
 clipboard image/png >"$out/area.png"
 verify "area drag: the copied image holds the screen's pixels" area "$out/area.png" $ax $ay 16

@@ -2,7 +2,9 @@
  * wl_shm buffer. It hides the pointer over itself, so that captures of the
  * window hold only its colour (headless compositors draw the cursor into
  * every frame).
- *   color_window APP_ID RRGGBB WIDTH HEIGHT */
+ *   color_window APP_ID RRGGBB WIDTH HEIGHT [animate]
+ * With "animate" the window swaps its colour for the opposite one at every
+ * frame the compositor shows: the screen then changes once per frame. */
 #define _GNU_SOURCE
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,8 +22,26 @@ static struct xdg_wm_base *wm_base;
 static struct wl_seat *seat;
 static struct wl_pointer *pointer;
 static struct wl_surface *surface;
-static struct wl_buffer *buffer;
+static struct wl_buffer *buffers[2];
+static int shown;
+static int animate;
 static int width, height;
+
+static void frame_done(void *data, struct wl_callback *cb, uint32_t time);
+static const struct wl_callback_listener frame_listener = {.done = frame_done};
+
+static void show(void) {
+  wl_surface_attach(surface, buffers[shown], 0, 0);
+  wl_surface_damage(surface, 0, 0, width, height);
+  if (animate) wl_callback_add_listener(wl_surface_frame(surface), &frame_listener, NULL);
+  wl_surface_commit(surface);
+}
+
+static void frame_done(void *data, struct wl_callback *cb, uint32_t time) {
+  wl_callback_destroy(cb);
+  shown ^= 1;
+  show();
+}
 
 static void global(void *data, struct wl_registry *registry, uint32_t name, const char *interface,
                    uint32_t version) {
@@ -43,9 +63,11 @@ static const struct xdg_wm_base_listener wm_base_listener = {ping};
 
 static void surface_configure(void *data, struct xdg_surface *xdg_surface, uint32_t serial) {
   xdg_surface_ack_configure(xdg_surface, serial);
-  wl_surface_attach(surface, buffer, 0, 0);
-  wl_surface_damage(surface, 0, 0, width, height);
-  wl_surface_commit(surface);
+  static int configured;
+  /* Once animating, the frame callbacks keep it going. */
+  if (configured && animate) return;
+  configured = 1;
+  show();
 }
 static const struct xdg_surface_listener surface_listener = {surface_configure};
 
@@ -78,10 +100,11 @@ static void seat_capabilities(void *data, struct wl_seat *s, uint32_t caps) {
 static const struct wl_seat_listener seat_listener = {.capabilities = seat_capabilities};
 
 int main(int argc, char **argv) {
-  if (argc != 5) {
-    fprintf(stderr, "usage: color_window APP_ID RRGGBB WIDTH HEIGHT\n");
+  if (argc != 5 && !(argc == 6 && strcmp(argv[5], "animate") == 0)) {
+    fprintf(stderr, "usage: color_window APP_ID RRGGBB WIDTH HEIGHT [animate]\n");
     return 2;
   }
+  animate = argc == 6;
   uint32_t color = (uint32_t)strtoul(argv[2], NULL, 16);
   width = atoi(argv[3]);
   height = atoi(argv[4]);
@@ -105,7 +128,7 @@ int main(int argc, char **argv) {
   if (seat) wl_seat_add_listener(seat, &seat_listener, NULL);
 
   int stride = width * 4;
-  size_t size = (size_t)stride * height;
+  size_t one = (size_t)stride * height, size = 2 * one;
   int fd = memfd_create("color_window", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, (off_t)size) != 0) {
     perror("color_window: memfd");
@@ -116,9 +139,13 @@ int main(int argc, char **argv) {
     perror("color_window: mmap");
     return 1;
   }
-  for (size_t i = 0; i < size / 4; ++i) pixels[i] = 0xFF000000u | color;
+  for (size_t i = 0; i < one / 4; ++i) {
+    pixels[i] = 0xFF000000u | color;
+    pixels[one / 4 + i] = 0xFF000000u | (~color & 0xFFFFFFu);
+  }
   struct wl_shm_pool *pool = wl_shm_create_pool(shm, fd, (int32_t)size);
-  buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  buffers[0] = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  buffers[1] = wl_shm_pool_create_buffer(pool, (int32_t)one, width, height, stride, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
 

@@ -11,7 +11,8 @@ need sway Xwayland grim swaymsg xhost setpriv
 # shellcheck source=session.sh
 . "$wayland_dir/session.sh"
 
-screenshot() { grim -t png "$1"; }
+# In logical pixels, as the X root has them, at any output scale.
+screenshot() { grim -s 1 -t png "$1"; }
 die() {
   grim -t png "$out/failure.png" 2>/dev/null || true
   echo "FAIL: $* (screen: $out/failure.png)" >&2
@@ -25,8 +26,10 @@ start_scene() {
   start_sway_session "${1:-1024x768}" "${2:-1}"
   show_native_window tw-native $NATIVE_COLOR 100 100 200 150
   show_x_window tw-xwindow $X_COLOR 600 100 200 150
-  screenshot "$out/truth.png"
-  export TW_TRUTH=$out/truth.png
+  # The truth at the output's own scale: a screenshot in logical pixels
+  # would be filtered down, while the route takes one pixel of each 2x2.
+  grim -t png "$out/truth.png" || die "grim failed"
+  export TW_TRUTH=$out/truth.png TW_TRUTH_SCALE=${2:-1}
 }
 
 # start_wayland_panel [ENV=VALUE...]: the program on the session, awaited.

@@ -1,23 +1,28 @@
 # A headless sway session with XWayland for end-to-end runs on Wayland,
 # started from nothing and stopped whole. Source this file, then:
 #
-#   start_sway_session [WIDTHxHEIGHT] [SCALE]
+#   start_sway_session [WIDTHxHEIGHT] [SCALE] [WIDTHxHEIGHT@SCALE]
 #       starts sway (as an unprivileged user: sway refuses root) with one
-#       headless output, the desktop filled with $TW_DESKTOP_COLOR, a blank
+#       headless output at (0,0) (with the third argument, a second one to
+#       its right, of that size and scale; its desktop is
+#       $TW_DESKTOP2_COLOR), the desktop filled with $TW_DESKTOP_COLOR, a blank
 #       cursor theme and a virtual pointer on the seat; exports
 #       WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK and DISPLAY (XWayland's).
-#   show_native_window NAME RRGGBB X Y W H   a native xdg-shell window
+#   show_native_window NAME RRGGBB X Y W H [animate]
+#                            a native xdg-shell window (animate: its colour
+#                            and the opposite one by turns, a frame each)
 #   show_x_window NAME RRGGBB X Y W H        an X11 window
 #   place TITLE X Y          floats a window of that title at a layout point
 #   screen_color X Y         the compositor's #RRGGBB at a point (grim)
 #   wait_screen_color X Y RRGGBB   until the compositor shows it there
-#   wl_screenshot FILE       the whole output as PNG (grim)
+#   wl_screenshot FILE       the whole output as PNG (grim), in logical pixels
 #   stop_sway_session        (also run at exit)
 #
 # The harness's clients are found in $TW_WAYLAND_TOOLS (the build folder
 # of tests/e2e/wayland). Every helper fails loudly through die().
 
 TW_DESKTOP_COLOR=${TW_DESKTOP_COLOR:-336699}
+TW_DESKTOP2_COLOR=${TW_DESKTOP2_COLOR:-996633}
 TW_SESSION_USER=${TW_SESSION_USER:-nobody}
 
 type die >/dev/null 2>&1 || die() { echo "FAIL: $*" >&2; exit 1; }
@@ -38,7 +43,13 @@ _as_session_user() {
 }
 
 start_sway_session() {
-  local size=${1:-1024x768} scale=${2:-1}
+  local size=${1:-1024x768} scale=${2:-1} second=${3:-} outputs=1 second_conf=""
+  if [ -n "$second" ]; then
+    outputs=2
+    # Logical layout: the second output starts where the first one ends.
+    local first_w=$(( ${size%x*} / scale ))
+    second_conf="output HEADLESS-2 resolution ${second%@*} scale ${second#*@} position $first_w 0 bg #$TW_DESKTOP2_COLOR solid_color"
+  fi
   command -v sway >/dev/null || die "sway is not installed"
   command -v Xwayland >/dev/null || die "Xwayland is not installed"
   [ -x "$TW_WAYLAND_TOOLS/tw_wl_pointer" ] || die "no harness clients in TW_WAYLAND_TOOLS"
@@ -55,7 +66,8 @@ start_sway_session() {
   printf '[Icon Theme]\nName=blank\n' >"$home/.icons/blank/index.theme"
   cat >"$home/sway.conf" <<CONF
 xwayland enable
-output HEADLESS-1 resolution $size scale $scale bg #$TW_DESKTOP_COLOR solid_color
+output HEADLESS-1 resolution $size scale $scale position 0 0 bg #$TW_DESKTOP_COLOR solid_color
+$second_conf
 seat seat0 xcursor_theme blank 24
 default_border none
 default_floating_border none
@@ -69,7 +81,7 @@ CONF
   setpriv --reuid="$TW_SESSION_USER" --regid="$(id -g "$TW_SESSION_USER")" --clear-groups \
     env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$run" \
     XCURSOR_THEME=blank XCURSOR_SIZE=24 \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$outputs \
     sway -c "$home/sway.conf" >"$TW_SESSION_DIR/sway.log" 2>&1 &
   TW_SWAY_PID=$!
   trap stop_sway_session EXIT
@@ -120,7 +132,7 @@ place() {
   local i
   for i in $(seq 1 50); do
     if swaymsg -t get_tree 2>/dev/null | grep -q "\"name\": \"$1\""; then
-      swaymsg "[title=\"^$1\$\"] floating enable, move position $2 $3" >/dev/null || die "cannot place $1"
+      swaymsg "[title=\"^$1\$\"] floating enable, move absolute position $2 $3" >/dev/null || die "cannot place $1"
       return 0
     fi
     sleep 0.1
@@ -128,11 +140,11 @@ place() {
   die "no window titled $1"
 }
 
-show_native_window() { # NAME RRGGBB X Y W H
-  "$TW_WAYLAND_TOOLS/tw_wl_color_window" "$1" "$2" "$5" "$6" &
+show_native_window() { # NAME RRGGBB X Y W H [animate]
+  "$TW_WAYLAND_TOOLS/tw_wl_color_window" "$1" "$2" "$5" "$6" ${7:-} &
   TW_SESSION_PIDS="$TW_SESSION_PIDS $!"
   place "$1" "$3" "$4"
-  wait_screen_color "$(($3 + $5 / 2))" "$(($4 + $6 / 2))" "$2"
+  [ -n "${7:-}" ] || wait_screen_color "$(($3 + $5 / 2))" "$(($4 + $6 / 2))" "$2"
 }
 
 show_x_window() { # NAME RRGGBB X Y W H
@@ -144,7 +156,7 @@ show_x_window() { # NAME RRGGBB X Y W H
 }
 
 screen_color() { # X Y
-  grim -g "$1,$2 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n' | tr a-f A-F
+  grim -s 1 -g "$1,$2 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n' | tr a-f A-F
   echo
 }
 
@@ -158,4 +170,4 @@ wait_screen_color() { # X Y RRGGBB
   die "the screen shows #$(screen_color "$1" "$2") at $1,$2, not #$want"
 }
 
-wl_screenshot() { grim -t png "$1" || die "grim failed"; }
+wl_screenshot() { grim -s 1 -t png "$1" || die "grim failed"; }

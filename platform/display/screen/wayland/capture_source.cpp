@@ -31,7 +31,32 @@ constexpr int kMargin = 8;
 // The first capture, which proves the route, may wait for a slow first frame.
 constexpr int kFirstCaptureMs = 1000;
 
+class CaptureSource;
+
+// One capture of a region of one output.
+struct Capture {
+  zwlr_screencopy_frame_v1* frame = nullptr;  // set while in flight
+  Rect region;  // root coordinates, inside the output
+  bool withDamage = false;
+  uint64_t epoch = 0;
+  bool haveFormat = false;
+  uint32_t format = 0;
+  int width = 0, height = 0, stride = 0;
+  bool yInvert = false;
+};
+
+// The last finished frame of one output's region.
+struct Frame {
+  bool valid = false;
+  Rect region;
+  uint64_t epoch = 0;
+  std::vector<uint32_t> pixels;
+};
+
+bool covers(const Rect& outer, const Rect& inner) { return inner.intersect(outer) == inner; }
+
 struct Output {
+  CaptureSource* owner = nullptr;
   uint32_t name = 0;
   wl_output* output = nullptr;
   zxdg_output_v1* xdg = nullptr;
@@ -40,15 +65,21 @@ struct Output {
   // From xdg_output: the logical layout, which the X root follows.
   bool haveLogical = false;
   int lx = 0, ly = 0, lw = 0, lh = 0;
+  // Each output has its own capture (at most one in flight) and frame.
+  Capture cap;
+  bool capFailed = false;
+  Frame frame;
+  std::unique_ptr<ShmBuffer> buffer;
 
   Rect logical() const {
     if (haveLogical && lw > 0 && lh > 0) return Rect::fromSize(lx, ly, lw, lh);
     const int s = std::max(scale, 1);
     return Rect::fromSize(x, y, modeW / s, modeH / s);
   }
+  bool fresh(const Rect& want, uint64_t epoch) const {
+    return frame.valid && frame.epoch == epoch && covers(frame.region, want);
+  }
 };
-
-bool covers(const Rect& outer, const Rect& inner) { return inner.intersect(outer) == inner; }
 
 class CaptureSource final : public ScreenSource {
  public:
@@ -64,33 +95,10 @@ class CaptureSource final : public ScreenSource {
   bool connect();
 
  private:
-  struct Capture {
-    zwlr_screencopy_frame_v1* frame = nullptr;
-    Output* output = nullptr;
-    Rect region;  // root coordinates, inside the output
-    bool withDamage = false;
-    uint64_t epoch = 0;
-    bool haveFormat = false;
-    uint32_t format = 0;
-    int width = 0, height = 0, stride = 0;
-    bool yInvert = false;
-  };
-  struct Frame {
-    bool valid = false;
-    Output* output = nullptr;
-    Rect region;
-    uint64_t epoch = 0;
-    std::vector<uint32_t> pixels;
-  };
-
-  Output* outputFor(const Rect& r);
-  void start(Output* out, const Rect& region, bool withDamage);
-  void cancel();
-  void copy();
-  void finished(bool ok);
-  bool fresh(Output* out, const Rect& want) const {
-    return frame_.valid && frame_.epoch == epoch_ && frame_.output == out && covers(frame_.region, want);
-  }
+  void start(Output& o, const Rect& region, bool withDamage);
+  void cancel(Output& o);
+  void copy(Output& o);
+  void finished(Output& o, bool ok);
   // Waits for the connection's events until done() or the time runs out.
   bool waitUntil(const std::function<bool()>& done, int timeoutMs);
   bool failedConnection();
@@ -114,13 +122,12 @@ class CaptureSource final : public ScreenSource {
   zxdg_output_manager_v1* xdgManager_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;
 
-  Capture cap_;  // in flight while cap_.frame is set
-  bool capFailed_ = false;
-  std::unique_ptr<ShmBuffer> buffer_;
-  Frame frame_;
-  uint64_t epoch_ = 1;  // raised by markStale()
-  bool waiting_ = false;  // a read waits for cap_
+  uint64_t epoch_ = 1;    // raised by markStale()
+  bool waiting_ = false;  // a read waits for captures
   bool newFrame_ = false;
+  // A read gave up waiting: until a frame comes, reads fail without waiting
+  // again, so a stalled compositor cannot stall every repaint.
+  bool stalled_ = false;
   bool prepared_ = false;  // pollFd() began a read of the connection
   bool broken_ = false;
 
@@ -184,8 +191,10 @@ void CaptureSource::onGlobal(void* data, wl_registry* reg, uint32_t name, const 
       }
   } else if (std::strcmp(iface, wl_output_interface.name) == 0) {
     auto o = std::make_unique<Output>();
+    o->owner = self;
     o->name = name;
-    o->output = static_cast<wl_output*>(wl_registry_bind(reg, name, &wl_output_interface, std::min<uint32_t>(version, 2)));
+    o->output =
+        static_cast<wl_output*>(wl_registry_bind(reg, name, &wl_output_interface, std::min<uint32_t>(version, 2)));
     wl_output_add_listener(o->output, &outputListener, o.get());
     if (self->xdgManager_) {
       o->xdg = zxdg_output_manager_v1_get_xdg_output(self->xdgManager_, o->output);
@@ -200,18 +209,18 @@ void CaptureSource::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto it = std::find_if(self->outputs_.begin(), self->outputs_.end(),
                          [name](const auto& o) { return o->name == name; });
   if (it == self->outputs_.end()) return;
-  Output* gone = it->get();
-  if (self->cap_.output == gone) self->cancel();
-  if (self->frame_.output == gone) self->frame_ = {};
-  if (gone->xdg) zxdg_output_v1_destroy(gone->xdg);
-  wl_output_destroy(gone->output);
+  Output& gone = **it;
+  self->cancel(gone);
+  gone.buffer.reset();
+  if (gone.xdg) zxdg_output_v1_destroy(gone.xdg);
+  wl_output_destroy(gone.output);
   self->outputs_.erase(it);
 }
 
 void CaptureSource::onBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t w, uint32_t h,
                              uint32_t stride) {
-  auto* self = static_cast<CaptureSource*>(data);
-  Capture& c = self->cap_;
+  auto* o = static_cast<Output*>(data);
+  Capture& c = o->cap;
   const bool usable = readableFormat(format) && w <= kMaxBufferSide && h <= kMaxBufferSide &&
                       stride <= 4u * kMaxBufferSide &&
                       acceptableBuffer(static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride));
@@ -223,28 +232,33 @@ void CaptureSource::onBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t for
     c.stride = static_cast<int>(stride);
   }
   // Before version 3 this is the one buffer type, and no buffer_done follows.
-  if (self->managerVersion_ < 3) self->copy();
+  if (o->owner->managerVersion_ < 3) o->owner->copy(*o);
 }
 
-void CaptureSource::onBufferDone(void* data, zwlr_screencopy_frame_v1*) { static_cast<CaptureSource*>(data)->copy(); }
+void CaptureSource::onBufferDone(void* data, zwlr_screencopy_frame_v1*) {
+  auto* o = static_cast<Output*>(data);
+  o->owner->copy(*o);
+}
 
 void CaptureSource::onFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
-  static_cast<CaptureSource*>(data)->cap_.yInvert = (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
+  static_cast<Output*>(data)->cap.yInvert = (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
 }
 
 void CaptureSource::onReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
-  static_cast<CaptureSource*>(data)->finished(true);
+  auto* o = static_cast<Output*>(data);
+  o->owner->finished(*o, true);
 }
 
 void CaptureSource::onFailed(void* data, zwlr_screencopy_frame_v1*) {
-  static_cast<CaptureSource*>(data)->finished(false);
+  auto* o = static_cast<Output*>(data);
+  o->owner->finished(*o, false);
 }
 
 CaptureSource::~CaptureSource() {
   if (!dpy_) return;
-  if (cap_.frame) zwlr_screencopy_frame_v1_destroy(cap_.frame);
-  buffer_.reset();
   for (auto& o : outputs_) {
+    if (o->cap.frame) zwlr_screencopy_frame_v1_destroy(o->cap.frame);
+    o->buffer.reset();
     if (o->xdg) zxdg_output_v1_destroy(o->xdg);
     wl_output_destroy(o->output);
   }
@@ -266,15 +280,14 @@ bool CaptureSource::connect() {
   if (wl_display_roundtrip(dpy_) < 0 || wl_display_roundtrip(dpy_) < 0) return false;
   if (!manager_ || !shm_ || outputs_.empty()) return false;
   // A first capture proves that the compositor lets us read the screen.
-  Output* first = outputs_.front().get();
-  const Rect probe = Rect::fromSize(first->logical().left, first->logical().top, 1, 1);
-  start(first, probe, false);
+  Output& first = *outputs_.front();
+  start(first, Rect::fromSize(first.logical().left, first.logical().top, 1, 1), false);
   waiting_ = true;
-  waitUntil([this] { return frame_.valid || capFailed_; }, kFirstCaptureMs);
+  waitUntil([&] { return first.frame.valid || first.capFailed; }, kFirstCaptureMs);
   waiting_ = false;
-  cancel();
-  if (!frame_.valid) std::fprintf(stderr, "tintwell: the compositor's screen capture gave no frame\n");
-  return frame_.valid;
+  cancel(first);
+  if (!first.frame.valid) std::fprintf(stderr, "tintwell: the compositor's screen capture gave no frame\n");
+  return first.frame.valid;
 }
 
 bool CaptureSource::failedConnection() {
@@ -285,130 +298,146 @@ bool CaptureSource::failedConnection() {
   return broken_;
 }
 
-Output* CaptureSource::outputFor(const Rect& r) {
-  Output* best = nullptr;
-  long long bestArea = 0;
-  for (auto& o : outputs_) {
-    const Rect in = r.intersect(o->logical());
-    const long long area = static_cast<long long>(in.width()) * in.height();
-    if (area > bestArea) {
-      bestArea = area;
-      best = o.get();
-    }
-  }
-  return best;
-}
-
-void CaptureSource::start(Output* out, const Rect& region, bool withDamage) {
-  cap_ = {};
-  capFailed_ = false;
-  const Rect L = out->logical();
-  cap_.frame = zwlr_screencopy_manager_v1_capture_output_region(manager_, 0, out->output, region.left - L.left,
-                                                                region.top - L.top, region.width(),
-                                                                region.height());
-  zwlr_screencopy_frame_v1_add_listener(cap_.frame, &frameListener, this);
-  cap_.output = out;
-  cap_.region = region;
-  cap_.withDamage = withDamage && managerVersion_ >= 2;
-  cap_.epoch = epoch_;
+void CaptureSource::start(Output& o, const Rect& region, bool withDamage) {
+  o.cap = {};
+  o.capFailed = false;
+  const Rect L = o.logical();
+  o.cap.frame = zwlr_screencopy_manager_v1_capture_output_region(manager_, 0, o.output, region.left - L.left,
+                                                                 region.top - L.top, region.width(),
+                                                                 region.height());
+  zwlr_screencopy_frame_v1_add_listener(o.cap.frame, &frameListener, &o);
+  o.cap.region = region;
+  o.cap.withDamage = withDamage && managerVersion_ >= 2;
+  o.cap.epoch = epoch_;
   wl_display_flush(dpy_);
 }
 
-void CaptureSource::cancel() {
-  if (!cap_.frame) return;
-  zwlr_screencopy_frame_v1_destroy(cap_.frame);
-  cap_ = {};
+void CaptureSource::cancel(Output& o) {
+  if (!o.cap.frame) return;
+  zwlr_screencopy_frame_v1_destroy(o.cap.frame);
+  o.cap = {};
   wl_display_flush(dpy_);
 }
 
-void CaptureSource::copy() {
-  Capture& c = cap_;
+void CaptureSource::copy(Output& o) {
+  Capture& c = o.cap;
   if (!c.frame) return;
   if (!c.haveFormat) {
-    finished(false);
+    finished(o, false);
     return;
   }
-  if (!buffer_ || !buffer_->fits(c.width, c.height, c.stride, c.format)) {
-    buffer_.reset();
-    buffer_ = ShmBuffer::create(shm_, c.width, c.height, c.stride, c.format);
-    if (!buffer_) {
-      finished(false);
+  if (!o.buffer || !o.buffer->fits(c.width, c.height, c.stride, c.format)) {
+    o.buffer.reset();
+    o.buffer = ShmBuffer::create(shm_, c.width, c.height, c.stride, c.format);
+    if (!o.buffer) {
+      finished(o, false);
       return;
     }
   }
   if (c.withDamage)
-    zwlr_screencopy_frame_v1_copy_with_damage(c.frame, buffer_->buffer());
+    zwlr_screencopy_frame_v1_copy_with_damage(c.frame, o.buffer->buffer());
   else
-    zwlr_screencopy_frame_v1_copy(c.frame, buffer_->buffer());
+    zwlr_screencopy_frame_v1_copy(c.frame, o.buffer->buffer());
   wl_display_flush(dpy_);
 }
 
-void CaptureSource::finished(bool ok) {
-  Capture c = cap_;
+void CaptureSource::finished(Output& o, bool ok) {
+  const Capture c = o.cap;
   if (c.frame) zwlr_screencopy_frame_v1_destroy(c.frame);
-  cap_ = {};
-  if (!ok || !buffer_) {
-    capFailed_ = true;
+  o.cap = {};
+  if (!ok || !o.buffer) {
+    o.capFailed = true;
     return;
   }
   Frame f;
   f.valid = true;
-  f.output = c.output;
   f.region = c.region;
   f.epoch = c.epoch;
   f.pixels.resize(static_cast<size_t>(c.region.width()) * c.region.height());
-  readFrame(buffer_->data(), buffer_->width(), buffer_->height(), buffer_->stride(), buffer_->format(), c.yInvert,
-            c.region.width(), c.region.height(), f.pixels.data());
-  const bool changed = !frame_.valid || frame_.region != f.region || frame_.pixels != f.pixels;
-  frame_ = std::move(f);
+  const ShmBuffer& b = *o.buffer;
+  readFrame(b.data(), b.width(), b.height(), b.stride(), b.format(), c.yInvert, c.region.width(),
+            c.region.height(), f.pixels.data());
+  const bool changed = !o.frame.valid || o.frame.region != f.region || o.frame.pixels != f.pixels;
+  o.frame = std::move(f);
   // A frame a read waits for is painted by that read; one that arrives on
-  // its own shows a change the windows must be repainted for.
-  if (changed && !waiting_) newFrame_ = true;
+  // its own shows a change the windows must be repainted for (and after a
+  // stall, what the failed reads could not show).
+  if ((changed || stalled_) && !waiting_) newFrame_ = true;
+  stalled_ = false;
   // Keep watching that part of the screen: the compositor answers once it
   // changes.
-  if (frame_.epoch == epoch_ && managerVersion_ >= 2) start(frame_.output, frame_.region, true);
+  if (o.frame.epoch == epoch_ && managerVersion_ >= 2) start(o, o.frame.region, true);
 }
 
 void CaptureSource::markStale() {
   ++epoch_;
   // A capture begun before the user's action may only answer later, with
-  // the screen as it was: a new one is started by the next read.
-  cancel();
+  // the screen as it was: new ones are started by the next read.
+  for (auto& o : outputs_) cancel(*o);
 }
 
 bool CaptureSource::read(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
   if (!dpy_ || failedConnection()) return false;
-  const size_t count = static_cast<size_t>(r.width()) * r.height();
-  Output* out = outputFor(r);
-  if (!out) {
-    std::fill(dst, dst + count, 0u);  // off every output
-    return true;
+  // The outputs r lies on, and the part of r on each.
+  std::vector<std::pair<Output*, Rect>> parts;
+  long long covered = 0;
+  for (auto& o : outputs_) {
+    const Rect want = r.intersect(o->logical());
+    if (want.empty()) continue;
+    parts.emplace_back(o.get(), want);
+    covered += static_cast<long long>(want.width()) * want.height();
   }
-  const Rect want = r.intersect(out->logical());
-  if (!fresh(out, want)) {
-    const bool useful = cap_.frame && !cap_.withDamage && cap_.epoch == epoch_ && cap_.output == out &&
-                        covers(cap_.region, want);
+  bool ready = true;
+  for (auto& [o, want] : parts) {
+    if (o->fresh(want, epoch_)) continue;
+    ready = false;
+    const Capture& c = o->cap;
+    const bool useful = c.frame && !c.withDamage && c.epoch == epoch_ && covers(c.region, want);
     if (!useful) {
-      cancel();
-      Rect region{want.left - kMargin, want.top - kMargin, want.right + kMargin, want.bottom + kMargin};
-      start(out, region.intersect(out->logical()), false);
+      cancel(*o);
+      const Rect around{want.left - kMargin, want.top - kMargin, want.right + kMargin, want.bottom + kMargin};
+      start(*o, around.intersect(o->logical()), false);
     }
+  }
+  if (!ready) {
+    if (stalled_) {
+      // The captures asked for are still under way; the frame they bring
+      // repaints what shows the screen.
+      bool underWay = true;
+      for (auto& [o, want] : parts)
+        if (!o->cap.frame) underWay = false;
+      if (underWay) return false;
+    }
+    auto allFresh = [&] {
+      for (auto& [o, want] : parts)
+        if (!o->fresh(want, epoch_) && !(o->capFailed && !o->cap.frame)) return false;
+      return true;
+    };
     waiting_ = true;
-    waitUntil([&] { return fresh(out, want) || (!cap_.frame && capFailed_); }, kMaxWaitMs);
+    waitUntil(allFresh, kMaxWaitMs);
     waiting_ = false;
-    if (!fresh(out, want)) return false;
+    for (auto& [o, want] : parts)
+      if (!o->fresh(want, epoch_)) {
+        if (o->cap.frame) stalled_ = true;
+        return false;
+      }
   }
-  if (want != r) std::fill(dst, dst + count, 0u);
+  const size_t count = static_cast<size_t>(r.width()) * r.height();
+  // What lies on no output is off the screen: black.
+  if (covered != static_cast<long long>(count)) std::fill(dst, dst + count, 0u);
   const int rw = r.width();
-  const int fw = frame_.region.width();
-  for (int y = want.top; y < want.bottom; ++y) {
-    const uint32_t* src = frame_.pixels.data() + static_cast<size_t>(y - frame_.region.top) * fw +
-                          (want.left - frame_.region.left);
-    std::copy(src, src + want.width(), dst + static_cast<size_t>(y - r.top) * rw + (want.left - r.left));
+  for (auto& [o, want] : parts) {
+    const Frame& f = o->frame;
+    const int fw = f.region.width();
+    for (int y = want.top; y < want.bottom; ++y) {
+      const uint32_t* src =
+          f.pixels.data() + static_cast<size_t>(y - f.region.top) * fw + (want.left - f.region.left);
+      std::copy(src, src + want.width(), dst + static_cast<size_t>(y - r.top) * rw + (want.left - r.left));
+    }
+    // Follow the screen from here on: the compositor answers when it changes.
+    if (!o->cap.frame && managerVersion_ >= 2) start(*o, f.region, true);
   }
-  // Follow the screen from here on: the compositor answers when it changes.
-  if (!cap_.frame && managerVersion_ >= 2) start(frame_.output, frame_.region, true);
   return true;
 }
 

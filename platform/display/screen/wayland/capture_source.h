@@ -5,8 +5,8 @@
 // Root points are mapped to outputs through xdg_output's logical layout,
 // which XWayland's root follows; a region of an output with scale 2 comes
 // back as a buffer of twice the size, of which we take one pixel per
-// logical pixel. A rectangle that spans two outputs is read from the one it
-// covers most; the rest of it reads black.
+// logical pixel. A rectangle across outputs is read from each of them; what
+// lies on none is off the screen and reads black.
 #pragma once
 
 #include <memory>
