@@ -70,13 +70,15 @@ struct PipeWireStream::Impl {
     uint32_t mediaType = 0, mediaSubtype = 0;
     spa_video_info_raw info{};
     self->layout.reset();
+    // A format we cannot take ends the stream: no frame would ever come.
     if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 ||
         mediaType != SPA_MEDIA_TYPE_video || mediaSubtype != SPA_MEDIA_SUBTYPE_raw ||
         spa_format_video_raw_parse(param, &info) < 0)
-      return;
-    if (!frameSizeAllowed(info.size.width, info.size.height)) return;
+      return self->end("the screen stream is not raw video");
+    if (!frameSizeAllowed(info.size.width, info.size.height))
+      return self->end("the screen stream's frames are beyond our size limits");
     self->layout = layoutOf(info.format);
-    if (!self->layout) return;
+    if (!self->layout) return self->end("the screen stream's pixel format is not one we read");
     self->width = static_cast<int>(info.size.width);
     self->height = static_cast<int>(info.size.height);
 
