@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -188,6 +189,9 @@ void FakePortal::handle(DBusMessage* m) {
       dbus_connection_send(conn_, reply, nullptr);
       dbus_message_unref(reply);
       reply = nullptr;
+      dbus_connection_flush(conn_);
+      if (a->second.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(a->second.delayMs));
       DBusMessage* signal =
           dbus_message_new_signal(path.c_str(), "org.freedesktop.portal.Request", "Response");
       dbus_message_set_destination(signal, sender.c_str());

@@ -29,6 +29,7 @@ class FakePortal {
     uint32_t response = 0;
     std::function<void(DBusMessageIter*)> results;  // appends entries of an a{sv}
     bool error = false;
+    int delayMs = 0;  // before the Response
   };
 
   // Starts the bus (DBUS_SESSION_BUS_ADDRESS points to it afterwards) and,

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "display/screen/portal/config_store.h"
+#include "display/screen/portal/portal_routes.h"
 #include "display/screen/portal/portal_source.h"
+#include "display/screen/portal/portal_screen_source.h"
 #include "fake_portal.h"
 #include "test_png.h"
 
@@ -305,4 +309,53 @@ TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
     EXPECT_EQ(source.state(), PortalSource::State::Failed);
     EXPECT_NE(source.failure().find(c.why), std::string::npos) << source.failure();
   }
+}
+
+TEST_F(PortalFlow, APickReadsAShotTakenAfterTheUsersAction) {
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  const std::string shot = dir + "/out.png";
+  portal.answer("Screenshot", shotOf(shot, 0x0000AA));
+  display::screen::SourceContext ctx;
+  ctx.rootSize = [] { return Size{3, 2}; };
+  auto source = makeScreenshotSource(ctx);
+  ASSERT_NE(source, nullptr);
+  uint32_t px = 0;
+  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0x0000AAu);
+  const auto pause = [] {  // a user's actions, further apart than the shots' rate limit
+    std::this_thread::sleep_for(std::chrono::milliseconds(ScreenshotSource::kMinIntervalMs + 50));
+  };
+
+  // The screen changed; the user releases the pipette: the read waits for
+  // a new shot rather than give the old one.
+  portal.answer("Screenshot", shotOf(shot, 0x00BB00));
+  pause();
+  source->markStale();
+  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0x00BB00u);
+
+  // A shot slower than the read may wait: that read and the ones after it
+  // fail, until the shot comes and says it is new.
+  FakePortal::Answer slow = shotOf(shot, 0xCC0000);
+  slow.delayMs = PortalScreenSource::kShotWaitMs + 500;
+  portal.answer("Screenshot", slow);
+  pause();
+  source->markStale();
+  px = 7;
+  EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px)) << "the shot before the action is not given";
+  EXPECT_EQ(px, 7u);
+  bool announced = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!announced && std::chrono::steady_clock::now() < end) {
+    pollfd p{source->pollFd(), POLLIN, 0};
+    const bool readable = poll(&p, 1, 100) > 0;
+    source->dispatch(readable);
+    announced = source->takeNewFrame();
+  }
+  EXPECT_TRUE(announced);
+  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0xCC0000u);
+  EXPECT_FALSE(exists(shot));
 }

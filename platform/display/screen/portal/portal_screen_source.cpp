@@ -55,6 +55,7 @@ void PortalScreenSource::start(Kind kind) {
     source_ = std::make_unique<ScreenshotSource>(wake);
   if (ctx_.rootSize) source_->setRootSize(ctx_.rootSize());
   checkedSerial_ = 0;
+  toldFailure_ = false;
 }
 
 std::unique_ptr<ScreenSource> PortalScreenSource::make(Kind kind, const SourceContext& ctx,
@@ -131,9 +132,14 @@ bool PortalScreenSource::read(const Rect& r, uint32_t* dst) {
         if (left == 0) break;
         waitPipe(left);
       }
-      // A shot from before the user's action would show the wrong screen.
-      if (shot && source_->frameTime() < staleSince_) return false;
+      // A shot from before the user's action would show the wrong screen:
+      // every read fails until the shot asked for comes.
+      behind_ = shot && source_->frameTime() < staleSince_;
     }
+  }
+  if (behind_) {
+    if (source_->frameTime() < staleSince_) return false;
+    behind_ = false;
   }
   if (source_->state() == PortalSource::State::Failed) return false;
   uint64_t serial = 0;

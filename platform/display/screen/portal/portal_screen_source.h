@@ -10,7 +10,8 @@
 //   change and the latest frame still shows it.
 // - Screenshot frames come only when asked for: the mark asks for a shot
 //   and the read waits for it, up to kShotWaitMs (a shot of a large screen
-//   takes over half a second), else fails. Marks in quick succession (a
+//   takes over half a second), else fails, and so do all reads until that
+//   shot comes (it then repaints). Marks in quick succession (a
 //   held arrow key) read the latest shot without waiting; the shot they
 //   asked for repaints the magnifier when it comes.
 #pragma once
@@ -67,6 +68,7 @@ class PortalScreenSource final : public ScreenSource {
   Clock::time_point staleSince_{};
   Clock::time_point lastMark_{};
   bool waitForShot_ = false;
+  bool behind_ = false;  // the shot after the last mark has not come in time
   // What recent reads returned, to tell whether a new frame changes it.
   struct Shown {
     Rect r;
