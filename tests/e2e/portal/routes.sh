@@ -80,8 +80,13 @@ for run in screencast screencast-restored screenshot; do
     check "$run: the pick at $x,$y" "$want" "$(timeout 5 xclip -selection clipboard -o)"
   done
   grep -q "gives no screen\|does not work" "$out/$run.log" && die "$run: $(cat "$out/$run.log")"
-  kill "$TW_APP_PID"
+  # Ctrl+X: the program ends its portal session and stream on the way out.
+  xdotool key ctrl+x
   for _ in $(seq 1 50); do kill -0 "$TW_APP_PID" 2>/dev/null || break; sleep 0.1; done
+  code=0
+  kill -0 "$TW_APP_PID" 2>/dev/null && { kill "$TW_APP_PID"; code=timeout; }
+  wait "$TW_APP_PID" 2>/dev/null || { [ "$code" = timeout ] || code=$?; }
+  check "$run: the program ends at Ctrl+X" 0 "$code"
   TW_APP_PID=
   if [ "$run" = screencast ]; then
     [ -f "$token" ] || die "no restore token after the screen cast"
