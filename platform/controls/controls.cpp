@@ -16,8 +16,10 @@ void registerAll() {
   registerListBox();
   registerComboBox();
   registerDialogClass();
+  // Owned by the active window, the box stays above it even when that
+  // window is topmost, and the user answers it before going on.
   user::ctx().screenNotice = [](const char* text) {
-    MessageBoxA(nullptr, text, "Tintwell", MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(GetActiveWindow(), text, "Tintwell", MB_OK | MB_ICONEXCLAMATION);
   };
 }
 

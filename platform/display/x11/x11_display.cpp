@@ -1,13 +1,13 @@
 #include "display/x11/x11_display.h"
 
-#include "display/x11/root_source.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+
+#include "display/x11/root_source.h"
 
 namespace tw::display::x11 {
 

@@ -32,10 +32,12 @@ start_scene() {
   export TW_TRUTH=$out/truth.png TW_TRUTH_SCALE=${2:-1}
 }
 
-# start_wayland_panel [ENV=VALUE...]: the program on the session, awaited.
+# start_wayland_panel [ENV=VALUE...]: the program on the session, awaited;
+# the caller's choice of backend or route does not reach it, only these.
 start_wayland_panel() {
   rm -f "$out/exit-code"
-  ( code=0; env "$@" "$exe" 2>"$out/stderr.txt" || code=$?; echo "$code" >"$out/exit-code" ) &
+  ( code=0; env -u TINTWELL_DISPLAY TINTWELL_SCREEN= "$@" "$exe" 2>"$out/stderr.txt" || code=$?
+    echo "$code" >"$out/exit-code" ) &
   TW_APP_PID=$!
   wait_for_window Tintwell
   sleep 0.5

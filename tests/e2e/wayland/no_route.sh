@@ -31,10 +31,9 @@ for row in "forced-capture TINTWELL_SCREEN=capture WAYLAND_DISPLAY=wayland-absen
   wait_panels 2
   check "$case: the notice on stderr, once" 1 "$(grep -c "cannot read the screen" "$out/stderr.txt")"
   shot "$case-notice" >/dev/null
-  # The box may show before the panel takes the keyboard: a click on it
-  # gives it the keyboard, as a user would, then Enter is its OK. The click
-  # is off the panel, which X stacks above the box (it is topmost) where
-  # sway shows the box on top.
+  # The box may show before the panel takes the keyboard: a click on its
+  # text, over the panel it belongs to, gives it the keyboard, as a user
+  # would, then Enter is its OK.
   box=
   for id in $(xdotool search --onlyvisible --name '^Tintwell$'); do
     eval "$(xdotool getwindowgeometry --shell "$id")"
@@ -42,7 +41,7 @@ for row in "forced-capture TINTWELL_SCREEN=capture WAYLAND_DISPLAY=wayland-absen
   done
   [ -n "$box" ] || die "$case: no message box"
   eval "$(xdotool getwindowgeometry --shell "$box")"
-  xdotool mousemove --sync $((X + WIDTH - 8)) $((Y + HEIGHT - 8)) click 1
+  xdotool mousemove --sync $((X + 20)) $((Y + 40)) click 1
   sleep 0.2
   xdotool key Return
   wait_panels 1

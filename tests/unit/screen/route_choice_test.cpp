@@ -2,6 +2,8 @@
 // forced route, and "none" (with the notice) whatever else happens.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -46,9 +48,9 @@ TEST(RouteChoice, ProbeForcingAndFallBackToNone) {
       {"empty counts as unset", "", nullptr, true, "x11", true},
   };
   // No compositor answers at a name in an empty runtime folder.
-  char runtime[] = "/tmp/tw-route-XXXXXX";
-  ASSERT_NE(mkdtemp(runtime), nullptr);
-  setenv("XDG_RUNTIME_DIR", runtime, 1);
+  std::string runtime = ::testing::TempDir() + "tw-route-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime.data()), nullptr);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   for (const Case& c : cases) {
     setOrUnset("TINTWELL_SCREEN", c.screenVar);
     setOrUnset("WAYLAND_DISPLAY", c.waylandVar);
@@ -70,7 +72,7 @@ TEST(RouteChoice, ProbeForcingAndFallBackToNone) {
   }
   unsetenv("TINTWELL_SCREEN");
   unsetenv("WAYLAND_DISPLAY");
-  rmdir(runtime);
+  rmdir(runtime.c_str());
 }
 
 TEST(RouteChoice, TheNoneSourceFailsReadsAndLeavesThePixels) {

@@ -25,8 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A capture takes this much around what was read, so that the zoom steps
-// (which read less of the same centre) and small moves need no new one.
+// A capture takes this much around what was read, so that reads within it
+// (the zoom steps read less of the same centre) need no capture of their
+// own; a pick or a nudge needs a new one anyway (markStale).
 constexpr int kMargin = 8;
 // The first capture, which proves the route, may wait for a slow first frame.
 constexpr int kFirstCaptureMs = 1000;
