@@ -153,6 +153,10 @@ void FakePortal::handle(DBusMessage* m) {
   std::vector<DBusValue> args;
   display::screen::portal::readArguments(*display::screen::portal::dbusLib(), m, args);
   DBusMessage* reply = nullptr;
+  const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(replyDelayMs_);
+  while (!stop_ && std::chrono::steady_clock::now() < due)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (stop_) return;
   std::lock_guard lock(mutex_);
   ++calls_[member];
   if (iface == "org.freedesktop.DBus.Properties" && member == "Get" && args.size() == 2) {
@@ -187,6 +191,7 @@ void FakePortal::handle(DBusMessage* m) {
       const char* p = path.c_str();
       dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &p, DBUS_TYPE_INVALID);
       dbus_connection_send(conn_, reply, nullptr);
+      ++replies_;
       dbus_message_unref(reply);
       reply = nullptr;
       dbus_connection_flush(conn_);
@@ -210,6 +215,7 @@ void FakePortal::handle(DBusMessage* m) {
   }
   if (reply) {
     dbus_connection_send(conn_, reply, nullptr);
+    ++replies_;
     dbus_message_unref(reply);
   }
   dbus_connection_flush(conn_);

@@ -39,6 +39,10 @@ class FakePortal {
   bool ok() const { return ok_; }
 
   void answer(const std::string& method, Answer a);
+  // Every reply (properties too) comes this much later.
+  void delayReplies(int ms) { replyDelayMs_ = ms; }
+  // Replies sent so far.
+  int replies() const { return replies_; }
   // Forgets every answer and property: the portal then refuses everything.
   void clear();
   // org.freedesktop.DBus.Properties.Get of iface's property gives v.
@@ -62,6 +66,8 @@ class FakePortal {
   std::map<std::string, display::screen::portal::DBusValue> options_;
   std::map<std::string, int> calls_;
   int sessions_ = 0;
+  std::atomic<int> replyDelayMs_{0};
+  std::atomic<int> replies_{0};
 };
 
 // Appends one entry to an a{sv}: key with a string, object path or uint32.

@@ -359,3 +359,24 @@ TEST_F(PortalFlow, APickReadsAShotTakenAfterTheUsersAction) {
   EXPECT_EQ(px, 0xCC0000u);
   EXPECT_FALSE(exists(shot));
 }
+
+TEST_F(PortalFlow, AStalledPortalDoesNotHoldUpTheProgramsEnd) {
+  // Replies come after 5 s, within a call's own time limit: the sources
+  // must end without waiting for them.
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  castPortal(portal, 4, 1);
+  portal.delayReplies(5000);
+  for (bool cast : {true, false}) {
+    SCOPED_TRACE(cast ? "screencast" : "screenshot");
+    std::unique_ptr<PortalSource> source;
+    if (cast)
+      source = std::make_unique<ScreenCastSource>([] {});
+    else
+      source = std::make_unique<ScreenshotSource>([] {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its first call is waiting
+    EXPECT_EQ(source->state(), PortalSource::State::Starting);
+    source.reset();
+    EXPECT_EQ(portal.replies(), 0) << "the source waited for the stalled portal";
+  }
+}

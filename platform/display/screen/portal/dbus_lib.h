@@ -13,7 +13,7 @@ namespace tw::display::screen::portal {
   X(dbus_bus_get_private) X(dbus_bus_get_unique_name) X(dbus_bus_add_match)      \
   X(dbus_bus_remove_match) X(dbus_connection_close) X(dbus_connection_unref)     \
   X(dbus_connection_set_exit_on_disconnect) X(dbus_connection_read_write)        \
-  X(dbus_connection_pop_message) X(dbus_connection_send_with_reply_and_block)    \
+  X(dbus_connection_pop_message)                                                 \
   X(dbus_connection_send) X(dbus_connection_flush)                               \
   X(dbus_connection_can_send_type) X(dbus_message_new_method_call)               \
   X(dbus_message_new_signal) X(dbus_message_unref) X(dbus_message_is_signal)     \
@@ -21,7 +21,8 @@ namespace tw::display::screen::portal {
   X(dbus_message_iter_init_append) X(dbus_message_iter_append_basic)             \
   X(dbus_message_iter_open_container) X(dbus_message_iter_close_container)       \
   X(dbus_message_iter_get_arg_type) X(dbus_message_iter_get_basic)               \
-  X(dbus_message_iter_recurse) X(dbus_message_iter_next) X(dbus_threads_init_default)
+  X(dbus_message_iter_recurse) X(dbus_message_iter_next) X(dbus_threads_init_default)     \
+  X(dbus_message_get_reply_serial) X(dbus_set_error_from_message)
 
 struct DBusLib {
 #define TW_DBUS_SLOT(fn) decltype(&::fn) fn = nullptr;

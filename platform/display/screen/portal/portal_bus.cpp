@@ -94,6 +94,7 @@ PortalBus::PortalBus(const DBusLib& lib, DBusConnection* c, const std::atomic<bo
 }
 
 PortalBus::~PortalBus() {
+  for (DBusMessage* m : backlog_) lib_.dbus_message_unref(m);
   lib_.dbus_connection_close(conn_);
   lib_.dbus_connection_unref(conn_);
 }
@@ -114,13 +115,37 @@ bool PortalBus::call(const char* path, const char* iface, const char* method,
     why = "out of memory";
     return false;
   }
+  // Sent, then awaited in slices, so that stop() ends the wait too; what
+  // else arrives meanwhile waits in backlog_ for the next pop().
+  dbus_uint32_t serial = 0;
+  if (!lib_.dbus_connection_send(conn_, msg.msg, &serial)) {
+    why = std::string(iface) + "." + method + ": out of memory";
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
+  DBusMessage* answer = nullptr;
+  while (!answer) {
+    if (stop_ || std::chrono::steady_clock::now() >= deadline ||
+        !lib_.dbus_connection_read_write(conn_, kSliceMs)) {
+      why = std::string(iface) + "." + method +
+            (stop_ ? ": stopped" : std::chrono::steady_clock::now() >= deadline
+                                       ? ": no reply in time"
+                                       : ": the session bus went away");
+      return false;
+    }
+    while (DBusMessage* m = lib_.dbus_connection_pop_message(conn_)) {
+      if (!answer && lib_.dbus_message_get_reply_serial(m) == serial)
+        answer = m;
+      else
+        backlog_.push_back(m);
+    }
+  }
   DBusError err;
   lib_.dbus_error_init(&err);
-  DBusMessage* answer =
-      lib_.dbus_connection_send_with_reply_and_block(conn_, msg.msg, kCallTimeoutMs, &err);
-  if (!answer) {
-    why = std::string(iface) + "." + method + ": " + (err.message ? err.message : "no reply");
+  if (lib_.dbus_set_error_from_message(&err, answer)) {
+    why = std::string(iface) + "." + method + ": " + (err.message ? err.message : "an error");
     lib_.dbus_error_free(&err);
+    lib_.dbus_message_unref(answer);
     return false;
   }
   const bool ok = readArguments(lib_, answer, reply);
@@ -182,12 +207,12 @@ PortalOutcome PortalBus::request(const char* iface, const char* method,
           break;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;
-        if (!lib_.dbus_connection_read_write(conn_, kSliceMs)) {
+        if (backlog_.empty() && !lib_.dbus_connection_read_write(conn_, kSliceMs)) {
           outcome = PortalOutcome::Failed;
           why = "the session bus went away";
           break;
         }
-        while (DBusMessage* m = lib_.dbus_connection_pop_message(conn_)) {
+        while (DBusMessage* m = pop()) {
           Message held{lib_, m};
           const char* p = lib_.dbus_message_get_path(m);
           if (done || !p || path != p ||
@@ -221,9 +246,18 @@ void PortalBus::watch(const char* iface, const char* member, const std::string& 
   lib_.dbus_bus_add_match(conn_, matchRule(iface, member, path).c_str(), nullptr);
 }
 
+DBusMessage* PortalBus::pop() {
+  if (!backlog_.empty()) {
+    DBusMessage* m = backlog_.front();
+    backlog_.pop_front();
+    return m;
+  }
+  return lib_.dbus_connection_pop_message(conn_);
+}
+
 bool PortalBus::pump(int ms, const std::string& closedPath, bool* closed) {
-  if (!lib_.dbus_connection_read_write(conn_, ms)) return false;
-  while (DBusMessage* m = lib_.dbus_connection_pop_message(conn_)) {
+  if (backlog_.empty() && !lib_.dbus_connection_read_write(conn_, ms)) return false;
+  while (DBusMessage* m = pop()) {
     Message held{lib_, m};
     const char* p = lib_.dbus_message_get_path(m);
     if (closed && p && closedPath == p &&

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,12 +81,15 @@ class PortalBus {
  private:
   PortalBus(const DBusLib& lib, DBusConnection* c, const std::atomic<bool>& stop);
   std::string requestPath(const std::string& token) const;
+  // The next message that arrived: the backlog first.
+  DBusMessage* pop();
 
   const DBusLib& lib_;
   DBusConnection* conn_;
   std::string sender_;  // our unique name as the portal writes it in paths
   uint32_t tokens_ = 0;
   const std::atomic<bool>& stop_;
+  std::deque<DBusMessage*> backlog_;  // arrived while a call awaited its reply
 };
 
 }  // namespace tw::display::screen::portal
