@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "display/screen/portal/pipewire_lib.h"
+#include "display/screen/portal/stream_buffer.h"
 
 namespace tw::display::screen::portal {
 
@@ -25,8 +26,6 @@ std::optional<PixelLayout> layoutOf(uint32_t format) {
     default: return std::nullopt;
   }
 }
-
-int bytesPerPixel(PixelLayout l) { return l == PixelLayout::RGB || l == PixelLayout::BGR ? 3 : 4; }
 
 }  // namespace
 
@@ -111,21 +110,7 @@ struct PipeWireStream::Impl {
   }
 
   void take(const spa_buffer* buf) {
-    if (!layout || !buf || buf->n_datas < 1 || !buf->datas) return;
-    const auto* header = static_cast<const spa_meta_header*>(
-        spa_buffer_find_meta_data(buf, SPA_META_Header, sizeof(spa_meta_header)));
-    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return;
-    const spa_data& d = buf->datas[0];
-    if ((d.type != SPA_DATA_MemPtr && d.type != SPA_DATA_MemFd) || !d.data || !d.chunk) return;
-    const spa_chunk& c = *d.chunk;
-    if ((c.flags & SPA_CHUNK_FLAG_CORRUPTED) || c.size == 0) return;
-    if (c.offset > d.maxsize || c.size > d.maxsize - c.offset) return;
-    size_t stride = c.stride > 0 ? static_cast<size_t>(c.stride)
-                                 : static_cast<size_t>(width) * bytesPerPixel(*layout);
-    back.pixels.resize(static_cast<size_t>(width) * height);
-    if (!convertPixels(static_cast<const uint8_t*>(d.data) + c.offset, c.size, stride, width,
-                       height, *layout, back.pixels.data()))
-      return;
+    if (!layout || !readStreamBuffer(buf, width, height, *layout, back.pixels)) return;
     back.width = width;
     back.height = height;
     back.area = area.empty() ? Rect{0, 0, width, height} : area;
