@@ -1,7 +1,9 @@
 // libdbus-1, the reference implementation of the D-Bus protocol, reached
 // through a table filled at run time. Its ABI has been stable since 2006 and
-// every desktop that runs the portal has it; its blocking calls suit a
-// worker thread of our own, which is how the portal routes use it.
+// every desktop that runs the portal has it (the portal and PipeWire use it
+// themselves). Its simple connection API, read and write with a timeout,
+// suits a worker thread of our own, which is how the portal routes use it;
+// sd-bus would tie us to libsystemd, absent where systemd is not used.
 #pragma once
 
 #include <dbus/dbus.h>
