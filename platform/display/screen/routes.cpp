@@ -6,6 +6,9 @@
 #if TW_HAVE_WAYLAND
 #include "display/screen/wayland/capture_source.h"
 #endif
+#if TW_HAVE_PORTAL
+#include "display/screen/portal/portal_routes.h"
+#endif
 
 namespace tw::display::screen {
 
@@ -13,6 +16,10 @@ std::span<const Route> waylandRoutes() {
   static const std::vector<Route> routes = {
 #if TW_HAVE_WAYLAND
       {"capture", wayland::makeCaptureSource},
+#endif
+#if TW_HAVE_PORTAL
+      {"screencast", portal::makeScreenCastSource},
+      {"screenshot", portal::makeScreenshotSource},
 #endif
   };
   return routes;

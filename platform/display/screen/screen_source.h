@@ -79,6 +79,9 @@ struct SourceContext {
   // The X11 root source. With probe set, null unless a 1x1 read of the root
   // succeeds (every X server; no compositor's XWayland).
   std::function<std::unique_ptr<ScreenSource>(bool probe)> x11;
+  // The X root's size, which a whole-screen shot is mapped onto; may be
+  // empty.
+  std::function<Size()> rootSize;
 };
 
 // A route to the screen: its name and its constructor, which returns null

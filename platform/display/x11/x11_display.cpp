@@ -15,6 +15,10 @@ X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)
   Display* dpy = conn_->display();
   screen::SourceContext sources;
   sources.x11 = [this](bool probe) { return RootSource::create(*conn_, probe); };
+  sources.rootSize = [this] {
+    const Rect b = conn_->rootBounds();
+    return Size{b.width(), b.height()};
+  };
   source_ = screen::chooseSource(sources);
   tellUnreadable_ = std::string_view(source_->name()) == "none";
   cursors_ = std::make_unique<CursorCache>(*conn_);

@@ -1,0 +1,39 @@
+// A PipeWire video stream consumer on a thread loop of its own: each
+// finished buffer becomes the latest frame of a FrameStore. Buffers come
+// from another program: their sizes, strides and offsets are checked
+// against the negotiated format and the memory they lie in.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "display/screen/portal/screen_frame.h"
+
+namespace tw::display::screen::portal {
+
+class PipeWireStream {
+ public:
+  // Connects to the remote fd (taken over) and the stream's node. area is
+  // where the stream's frames lie in root coordinates; empty: at the
+  // origin, one buffer pixel per root pixel. On the stream's thread:
+  // onStreaming when the producer starts streaming (its first frame may
+  // wait for a change of the screen), onFrame after each new frame, onEnd
+  // once when the stream ends.
+  struct Callbacks {
+    std::function<void()> onStreaming;
+    std::function<void()> onFrame;
+    std::function<void(const std::string&)> onEnd;
+  };
+  static std::unique_ptr<PipeWireStream> open(int fd, uint32_t node, Rect area, FrameStore& store,
+                                              Callbacks callbacks, std::string& why);
+  ~PipeWireStream();
+
+  struct Impl;
+
+ private:
+  explicit PipeWireStream(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw::display::screen::portal

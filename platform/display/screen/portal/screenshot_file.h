@@ -1,0 +1,32 @@
+// The file the Screenshot portal leaves behind: named by a file URI in its
+// response, a PNG of the whole screen. We read it into memory and delete it
+// at once, so that no shot of the user's screen stays on disk; but the URI
+// comes from another program, so only a regular file of ours is read or
+// deleted, and a symbolic link never followed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/screen/portal/screen_frame.h"
+
+namespace tw::display::screen::portal {
+
+// No screenshot we accept is larger than this on disk.
+constexpr size_t kMaxPngBytes = 256u << 20;
+
+// The absolute path a file:// URI names (percent escapes decoded), or
+// nothing for any other URI.
+std::optional<std::string> pathFromFileUri(const std::string& uri);
+
+// Reads the file at path into bytes and deletes it. It must be a regular
+// file owned by us, no larger than kMaxPngBytes, and not a symbolic link;
+// anything else is left alone and *why says what was wrong.
+bool takeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
+
+// Decodes a PNG into frame's buffer (width, height, pixels). Images beyond
+// frameSizeAllowed are refused.
+bool decodePng(const std::vector<uint8_t>& bytes, ScreenFrame& frame, std::string& why);
+
+}  // namespace tw::display::screen::portal

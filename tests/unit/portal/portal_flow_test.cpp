@@ -1,0 +1,382 @@
+// The portal routes' conversations with a portal: what they ask for, and
+// what they do with refusals, malformed answers and files that are not a
+// screenshot of ours. The portal is a fake on a private bus (fake_portal.h).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "display/screen/portal/config_store.h"
+#include "display/screen/portal/portal_routes.h"
+#include "display/screen/portal/portal_source.h"
+#include "display/screen/portal/portal_screen_source.h"
+#include "fake_portal.h"
+#include "test_png.h"
+
+using namespace tw;
+using namespace tw::display::screen::portal;
+using tw::testing_portal::addText;
+using tw::testing_portal::addUint;
+using tw::testing_portal::FakePortal;
+
+namespace {
+
+constexpr const char* kScreenshot = "org.freedesktop.portal.Screenshot";
+constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
+
+class PortalFlow : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tw-portal-flow-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+  static bool settle(const PortalSource& s, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (s.state() == PortalSource::State::Starting) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  static bool exists(const std::string& p) {
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0;
+  }
+  void write(const std::string& path, const std::string& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+
+  std::string dir;
+};
+
+// A Screenshot answer that leaves a PNG of one colour at path each time.
+FakePortal::Answer shotOf(const std::string& path, uint32_t colour) {
+  FakePortal::Answer a;
+  a.results = [path, colour](DBusMessageIter* d) {
+    const std::string bytes = png(PNG_COLOR_TYPE_RGB, 8, std::vector<uint32_t>(6, colour));
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    addText(d, "uri", 's', "file://" + path);
+  };
+  return a;
+}
+
+}  // namespace
+
+TEST_F(PortalFlow, ScreenshotsAreReadThenDeleted) {
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  const std::string shot = dir + "/out.png";
+  portal.answer("Screenshot", shotOf(shot, 0x336699));
+  int wakes = 0;
+  ScreenshotSource source([&] { ++wakes; });
+  ASSERT_TRUE(settle(source));
+  ASSERT_EQ(source.state(), PortalSource::State::Live) << source.failure();
+  uint32_t px = 0;
+  ASSERT_TRUE(source.read(Rect{1, 1, 2, 2}, &px));
+  EXPECT_EQ(px, 0x336699u);
+  EXPECT_FALSE(exists(shot)) << "the shot stays on disk";
+  EXPECT_GE(wakes, 1);
+  const DBusValue asked = portal.options("Screenshot");
+  ASSERT_NE(asked.find("interactive", 'b'), nullptr);
+  EXPECT_EQ(asked.find("interactive", 'b')->number, 0) << "no dialog for each shot";
+
+  // A refresh takes a new shot, which replaces the frame.
+  portal.answer("Screenshot", shotOf(shot, 0xFF0000));
+  const uint64_t before = source.serial();
+  source.refresh();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (source.serial() == before && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(source.read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0xFF0000u);
+  EXPECT_EQ(portal.calls("Screenshot"), 2);
+  EXPECT_FALSE(exists(shot));
+}
+
+TEST_F(PortalFlow, ScreenshotAnswersThatAreNoShotOfOursFailTheRoute) {
+  const std::string precious = dir + "/precious.png";
+  const std::string pngBytes = png(PNG_COLOR_TYPE_RGB, 8, std::vector<uint32_t>(6, 0x123456));
+  struct Case {
+    const char* name;
+    std::function<FakePortal::Answer()> answer;
+    const char* why;  // in the failure
+    std::string left;  // a file that must still be there afterwards
+  } cases[] = {
+      {"cancelled", [] { FakePortal::Answer a; a.response = 1; return a; }, "cancelled", ""},
+      {"refused", [] { FakePortal::Answer a; a.response = 2; return a; }, "refused", ""},
+      {"an error reply", [] { FakePortal::Answer a; a.error = true; return a; }, "Screenshot", ""},
+      {"no uri",
+       [] { FakePortal::Answer a; a.results = [](DBusMessageIter*) {}; return a; }, "no file URI", ""},
+      {"a uri of the wrong type",
+       [] {
+         FakePortal::Answer a;
+         a.results = [](DBusMessageIter* d) { addUint(d, "uri", 7); };
+         return a;
+       },
+       "no file URI", ""},
+      {"not a file URI",
+       [] {
+         FakePortal::Answer a;
+         a.results = [](DBusMessageIter* d) { addText(d, "uri", 's', "https://example.org/a.png"); };
+         return a;
+       },
+       "no file URI", ""},
+      {"a link to another file",
+       [&] {
+         FakePortal::Answer a;
+         a.results = [&](DBusMessageIter* d) {
+           write(precious, pngBytes);
+           unlink((dir + "/link.png").c_str());
+           symlink(precious.c_str(), (dir + "/link.png").c_str());
+           addText(d, "uri", 's', "file://" + dir + "/link.png");
+         };
+         return a;
+       },
+       "cannot open", precious},
+      {"a file that is no PNG",
+       [&] {
+         FakePortal::Answer a;
+         a.results = [&](DBusMessageIter* d) {
+           write(dir + "/out.png", "GIF89a, not a PNG");
+           addText(d, "uri", 's', "file://" + dir + "/out.png");
+         };
+         return a;
+       },
+       "not a PNG", ""},
+  };
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    portal.answer("Screenshot", c.answer());
+    ScreenshotSource source([] {});
+    ASSERT_TRUE(settle(source));
+    EXPECT_EQ(source.state(), PortalSource::State::Failed);
+    EXPECT_NE(source.failure().find(c.why), std::string::npos) << source.failure();
+    uint32_t px = 7;
+    EXPECT_FALSE(source.read(Rect{0, 0, 1, 1}, &px));
+    EXPECT_EQ(px, 7u);
+    if (!c.left.empty()) {
+      EXPECT_TRUE(exists(c.left));
+    }
+  }
+  EXPECT_FALSE(exists(dir + "/out.png")) << "our own file, even unreadable, is deleted";
+  EXPECT_TRUE(exists(dir + "/link.png")) << "a link is never deleted";
+}
+
+TEST_F(PortalFlow, WithoutAPortalTheRoutesFailAtOnce) {
+  FakePortal bus(false);  // a session bus, no portal on it
+  ASSERT_TRUE(bus.ok());
+  ScreenshotSource shot([] {});
+  ScreenCastSource cast([] {});
+  EXPECT_TRUE(settle(shot, 3000));
+  EXPECT_TRUE(settle(cast, 3000));
+  EXPECT_EQ(shot.state(), PortalSource::State::Failed);
+  EXPECT_EQ(cast.state(), PortalSource::State::Failed);
+  EXPECT_NE(shot.failure().find("org.freedesktop.portal.Desktop"), std::string::npos)
+      << shot.failure();
+}
+
+namespace {
+
+// The start of a screen cast: the properties a portal of this version
+// offers, and a Start answer with one stream and a fresh restore token.
+void castPortal(FakePortal& portal, uint32_t version, uint32_t cursorModes) {
+  portal.property(kScreenCast, "version", version);
+  portal.property(kScreenCast, "AvailableSourceTypes", 1 | 2);
+  portal.property(kScreenCast, "AvailableCursorModes", cursorModes);
+  portal.answer("CreateSession", {});
+  portal.answer("SelectSources", {});
+  FakePortal::Answer start;
+  start.results = [](DBusMessageIter* d) {
+    DBusMessageIter e, v, arr, st, props;
+    const char* key = "streams";
+    dbus_message_iter_open_container(d, DBUS_TYPE_DICT_ENTRY, nullptr, &e);
+    dbus_message_iter_append_basic(&e, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&e, DBUS_TYPE_VARIANT, "a(ua{sv})", &v);
+    dbus_message_iter_open_container(&v, DBUS_TYPE_ARRAY, "(ua{sv})", &arr);
+    dbus_message_iter_open_container(&arr, DBUS_TYPE_STRUCT, nullptr, &st);
+    uint32_t node = 57;
+    dbus_message_iter_append_basic(&st, DBUS_TYPE_UINT32, &node);
+    dbus_message_iter_open_container(&st, DBUS_TYPE_ARRAY, "{sv}", &props);
+    dbus_message_iter_close_container(&st, &props);
+    dbus_message_iter_close_container(&arr, &st);
+    dbus_message_iter_close_container(&v, &arr);
+    dbus_message_iter_close_container(&e, &v);
+    dbus_message_iter_close_container(d, &e);
+    addText(d, "restore_token", 's', "fresh-token");
+  };
+  portal.answer("Start", start);
+  // OpenPipeWireRemote is refused: the conversation is what is tested.
+}
+
+}  // namespace
+
+TEST_F(PortalFlow, ScreenCastAsksForOneMonitorPersistedWithTheStoredToken) {
+  const std::string folder = configFolder();
+  ASSERT_TRUE(saveRestoreToken(folder, "stored-token"));
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  castPortal(portal, 4, 1 | 2 | 4);
+  ScreenCastSource source([] {});
+  ASSERT_TRUE(settle(source));
+  EXPECT_EQ(source.state(), PortalSource::State::Failed);
+  EXPECT_NE(source.failure().find("OpenPipeWireRemote"), std::string::npos) << source.failure();
+
+  const DBusValue select = portal.options("SelectSources");
+  ASSERT_NE(select.find("types", 'u'), nullptr);
+  EXPECT_EQ(select.find("types", 'u')->number, 1) << "monitors only";
+  ASSERT_NE(select.find("multiple", 'b'), nullptr);
+  EXPECT_EQ(select.find("multiple", 'b')->number, 0);
+  ASSERT_NE(select.find("cursor_mode", 'u'), nullptr);
+  EXPECT_EQ(select.find("cursor_mode", 'u')->number, 1) << "the cursor hidden";
+  ASSERT_NE(select.find("persist_mode", 'u'), nullptr);
+  EXPECT_EQ(select.find("persist_mode", 'u')->number, 2) << "until the user revokes it";
+  ASSERT_NE(select.find("restore_token", 's'), nullptr);
+  EXPECT_EQ(select.find("restore_token", 's')->text, "stored-token");
+  // The fresh token replaces the used one.
+  EXPECT_EQ(loadRestoreToken(folder).value_or(""), "fresh-token");
+}
+
+TEST_F(PortalFlow, ScreenCastAsksOnlyForWhatThePortalOffers) {
+  // Version 3: no persistence; the cursor can only be embedded.
+  ASSERT_TRUE(saveRestoreToken(configFolder(), "stored-token"));
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  castPortal(portal, 3, 2);
+  ScreenCastSource source([] {});
+  ASSERT_TRUE(settle(source));
+  const DBusValue select = portal.options("SelectSources");
+  ASSERT_EQ(select.type, 'a');
+  EXPECT_EQ(select.find("cursor_mode"), nullptr);
+  EXPECT_EQ(select.find("persist_mode"), nullptr);
+  EXPECT_EQ(select.find("restore_token"), nullptr);
+  EXPECT_EQ(loadRestoreToken(configFolder()).value_or(""), "stored-token") << "left as it was";
+}
+
+TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
+  struct Case {
+    const char* name;
+    std::function<void(FakePortal&)> setUp;
+    const char* why;
+  } cases[] = {
+      {"no ScreenCast", [](FakePortal&) {}, "no ScreenCast"},
+      {"the user declines",
+       [](FakePortal& p) {
+         castPortal(p, 4, 1);
+         FakePortal::Answer no;
+         no.response = 1;
+         p.answer("Start", no);
+       },
+       "did not share"},
+      {"no streams",
+       [](FakePortal& p) {
+         castPortal(p, 4, 1);
+         p.answer("Start", {});
+       },
+       "no stream"},
+      {"no session handle",
+       [](FakePortal& p) {
+         castPortal(p, 4, 1);
+         FakePortal::Answer a;
+         a.results = [](DBusMessageIter* d) { addUint(d, "session_handle", 3); };
+         p.answer("CreateSession", a);
+       },
+       "no session handle"},
+  };
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    portal.clear();
+    c.setUp(portal);
+    ScreenCastSource source([] {});
+    ASSERT_TRUE(settle(source));
+    EXPECT_EQ(source.state(), PortalSource::State::Failed);
+    EXPECT_NE(source.failure().find(c.why), std::string::npos) << source.failure();
+  }
+}
+
+TEST_F(PortalFlow, APickReadsAShotTakenAfterTheUsersAction) {
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  const std::string shot = dir + "/out.png";
+  portal.answer("Screenshot", shotOf(shot, 0x0000AA));
+  display::screen::SourceContext ctx;
+  ctx.rootSize = [] { return Size{3, 2}; };
+  auto source = makeScreenshotSource(ctx);
+  ASSERT_NE(source, nullptr);
+  uint32_t px = 0;
+  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0x0000AAu);
+  const auto pause = [] {  // a user's actions, further apart than the shots' rate limit
+    std::this_thread::sleep_for(std::chrono::milliseconds(ScreenshotSource::kMinIntervalMs + 50));
+  };
+
+  // The screen changed; the user releases the pipette: the read waits for
+  // a new shot rather than give the old one.
+  portal.answer("Screenshot", shotOf(shot, 0x00BB00));
+  pause();
+  source->markStale();
+  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0x00BB00u);
+
+  // A shot slower than the read may wait: that read and the ones after it
+  // fail, until the shot comes and says it is new.
+  FakePortal::Answer slow = shotOf(shot, 0xCC0000);
+  slow.delayMs = PortalScreenSource::kShotWaitMs + 500;
+  portal.answer("Screenshot", slow);
+  pause();
+  source->markStale();
+  px = 7;
+  EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px)) << "the shot before the action is not given";
+  EXPECT_EQ(px, 7u);
+  bool announced = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!announced && std::chrono::steady_clock::now() < end) {
+    pollfd p{source->pollFd(), POLLIN, 0};
+    const bool readable = poll(&p, 1, 100) > 0;
+    source->dispatch(readable);
+    announced = source->takeNewFrame();
+  }
+  EXPECT_TRUE(announced);
+  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0xCC0000u);
+  EXPECT_FALSE(exists(shot));
+}
+
+TEST_F(PortalFlow, AStalledPortalDoesNotHoldUpTheProgramsEnd) {
+  // Replies come after 5 s, within a call's own time limit: the sources
+  // must end without waiting for them.
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  castPortal(portal, 4, 1);
+  portal.delayReplies(5000);
+  for (bool cast : {true, false}) {
+    SCOPED_TRACE(cast ? "screencast" : "screenshot");
+    std::unique_ptr<PortalSource> source;
+    if (cast)
+      source = std::make_unique<ScreenCastSource>([] {});
+    else
+      source = std::make_unique<ScreenshotSource>([] {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its first call is waiting
+    EXPECT_EQ(source->state(), PortalSource::State::Starting);
+    source.reset();
+    EXPECT_EQ(portal.replies(), 0) << "the source waited for the stalled portal";
+  }
+}
