@@ -1,7 +1,6 @@
 #include "display/x11/cursor_cache.h"
 
-#include <X11/cursorfont.h>
-
+#include "display/x11/cursor_request.h"
 #include "display/x11/cursor_shape.h"
 
 namespace tw::display::x11 {
@@ -29,14 +28,10 @@ uint64_t fingerprint(const IconImage& image) {
 CursorCache::~CursorCache() {
   Display* dpy = conn_.display();
   for (auto& [key, cursor] : made_) XFreeCursor(dpy, cursor);
-  if (arrow_) XFreeCursor(dpy, arrow_);
 }
 
 Cursor CursorCache::get(const IconImage* image) {
-  if (!image) {
-    if (!arrow_) arrow_ = XCreateFontCursor(conn_.display(), XC_left_ptr);
-    return arrow_;
-  }
+  if (!image) return None;
   const uint64_t key = fingerprint(*image);
   if (auto it = made_.find(key); it != made_.end()) return it->second;
   Cursor c = make(*image);
@@ -56,8 +51,8 @@ Cursor CursorCache::make(const IconImage& image) {
   white.flags = black.flags = DoRed | DoGreen | DoBlue;
   Cursor c = 0;
   if (source && mask)
-    c = XCreatePixmapCursor(dpy, source, mask, &white, &black, static_cast<unsigned>(s.hotspot.x),
-                            static_cast<unsigned>(s.hotspot.y));
+    c = createBitmapCursor(dpy, source, mask, white, black, static_cast<unsigned>(s.hotspot.x),
+                           static_cast<unsigned>(s.hotspot.y));
   if (source) XFreePixmap(dpy, source);
   if (mask) XFreePixmap(dpy, mask);
   return c;
