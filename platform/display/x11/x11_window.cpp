@@ -25,6 +25,13 @@ void setLatin1(Display* dpy, ::Window w, Atom property, const std::string& latin
                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
 }
 
+// A window whose every part goes out with a core put at no wait needs no
+// shared segment (nor the ordinary copy kept beside one): the panel's
+// 196 by 150 pixels are well inside that.
+bool wantsSegment(const Rect& frame) {
+  return static_cast<long>(frame.width()) * frame.height() > ImageBuffer::kLargestCorePut;
+}
+
 }  // namespace
 
 X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor)
@@ -86,7 +93,7 @@ X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Curs
   setState();
   if (desc.icon) setIcon(*desc.icon);
 
-  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, true);
+  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, wantsSegment(frame_));
 }
 
 X11Window::~X11Window() {
@@ -152,14 +159,15 @@ void X11Window::moveTo(const Rect& frame) {
   moveSerial_ = NextRequest(conn_.display());
   XMoveResizeWindow(conn_.display(), xid_, frame.left, frame.top, static_cast<unsigned>(std::max(frame.width(), 1)),
                     static_cast<unsigned>(std::max(frame.height(), 1)));
-  if (resized) image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)}, true);
+  if (resized)
+    image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)}, wantsSegment(frame));
 }
 
 bool X11Window::noteConfigured(const Rect& frame) {
   if (frame == frame_) return false;
   const bool resized = frame.width() != frame_.width() || frame.height() != frame_.height();
   frame_ = frame;
-  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, true);
+  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, wantsSegment(frame));
   return true;
 }
 
