@@ -231,7 +231,7 @@ void X11Display::setCursor(const IconImage* cursor) {
   for (auto& [id, win] : windows_) XDefineCursor(dpy, win->xid(), c);
   if (grabbing_)
     XChangeActivePointerGrab(dpy, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, c, CurrentTime);
-  XFlush(dpy);
+  // No flush: the change goes out with the rest when the program next waits.
 }
 
 bool X11Display::grabPointer(WindowId w) {
@@ -294,6 +294,23 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     }
     if (!conn_) return false;
     Display* dpy = conn_->display();
+    if (timeoutMs == 0) {
+      // A look without waiting, as the message loop takes between two
+      // messages: what has arrived is read without flushing our output, so
+      // that a repaint's many presentations leave in one write when the
+      // program next waits, rather than in one write per message handled.
+      // What the events themselves made us do (a restack) goes out now.
+      bool handled = false;
+      while (pending_.empty() && XEventsQueued(dpy, QueuedAfterReading) > 0) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        dispatch(e);
+        handled = true;
+      }
+      if (handled) XFlush(dpy);
+      if (!pending_.empty()) continue;
+      return false;
+    }
     while (pending_.empty() && XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
