@@ -90,6 +90,7 @@ WindowId X11Display::createWindow(const WindowSpec& desc) {
 void X11Display::destroyWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
+  reader_->forget();
   if (grabbing_ == w) ungrabPointer();
   byXid_.erase(win->xid());
   windows_.erase(w);
@@ -100,6 +101,7 @@ void X11Display::destroyWindow(WindowId w) {
 void X11Display::showWindow(WindowId w, bool visible) {
   X11Window* win = find(w);
   if (!win) return;
+  reader_->forget();
   if (visible) {
     win->show();
     if (!wm_->running()) restackOurs();
@@ -111,6 +113,7 @@ void X11Display::showWindow(WindowId w, bool visible) {
 
 void X11Display::moveWindow(WindowId w, const Rect& frame) {
   if (X11Window* win = find(w)) {
+    reader_->forget();
     win->moveTo(frame);
     XFlush(conn_->display());
   }
@@ -126,6 +129,7 @@ void X11Display::setTitle(WindowId w, const std::string& title) {
 void X11Display::raiseWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
+  reader_->forget();
   XRaiseWindow(conn_->display(), win->xid());
   if (!wm_->running()) restackOurs();
   XFlush(conn_->display());
@@ -149,6 +153,7 @@ void X11Display::restackOurs() {
 
 void X11Display::minimizeWindow(WindowId w) {
   if (X11Window* win = find(w)) {
+    reader_->forget();
     win->iconify();
     XFlush(conn_->display());
   }
@@ -178,7 +183,11 @@ void X11Display::focusWindow(WindowId w) {
 }
 
 void X11Display::present(WindowId w, const Surface& surface, const Rect& dirty) {
-  if (X11Window* win = find(w)) win->present(surface, dirty);
+  X11Window* win = find(w);
+  if (!win) return;
+  // A read of the screen that follows sees the new pixels.
+  reader_->forget(dirty.offset(win->frame().left, win->frame().top));
+  win->present(surface, dirty);
 }
 
 bool X11Display::beginSystemMove(WindowId w, Point p) {
@@ -311,6 +320,8 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       if (!pending_.empty()) continue;
       return false;
     }
+    // The program waits: whatever it reads of the screen afterwards is new.
+    reader_->forget();
     while (pending_.empty() && XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
@@ -340,6 +351,7 @@ void X11Display::wake() {
 bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) {
   Display* dpy = conn_->display();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  reader_->forget();
   XFlush(dpy);
   for (;;) {
     while (XPending(dpy) > 0) {
