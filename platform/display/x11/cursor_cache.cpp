@@ -8,18 +8,33 @@ namespace tw::display::x11 {
 namespace {
 
 uint64_t fingerprint(const IconImage& image) {
-  // FNV-1a over everything that shapes the cursor.
+  // FNV-1a style over everything that shapes the cursor, a 64-bit word at a
+  // time: the pointer's moves ask for the cursor again and again, and
+  // mixing byte by byte cost more than the rest of handling a move.
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
+    h ^= v;
+    h *= 1099511628211ull;
+    h ^= h >> 29;
   };
   mix(static_cast<uint64_t>(image.width) << 32 | static_cast<uint32_t>(image.height));
   mix(static_cast<uint64_t>(image.hotspot.x) << 32 | static_cast<uint32_t>(image.hotspot.y));
-  for (uint8_t m : image.andMask) mix(m);
-  for (uint32_t c : image.xorColor) mix(c);
+  uint64_t word = 0;
+  int bytes = 0;
+  for (uint8_t m : image.andMask) {
+    word = word << 8 | m;
+    if (++bytes == 8) {
+      mix(word);
+      word = 0;
+      bytes = 0;
+    }
+  }
+  mix(word ^ static_cast<uint64_t>(bytes) << 56);
+  const size_t n = image.xorColor.size();
+  for (size_t i = 0; i + 1 < n; i += 2)
+    mix(static_cast<uint64_t>(image.xorColor[i]) << 32 | image.xorColor[i + 1]);
+  if (n % 2) mix(image.xorColor[n - 1]);
+  mix(n);
   return h;
 }
 
