@@ -71,7 +71,14 @@ void X11Display::readScreen(const Rect& r, uint32_t* dst) {
     std::fill(dst, dst + static_cast<size_t>(std::max(r.width(), 0)) * std::max(r.height(), 0), 0u);
     return;
   }
+  // Our own pixels there must be on the screen before it is read.
+  for (auto& [id, win] : windows_)
+    if (!win->unsentOnScreen().intersect(r).empty()) win->sendPresented();
   reader_->read(r, dst);
+}
+
+void X11Display::sendPresentations() {
+  for (auto& [id, win] : windows_) win->sendPresented();
 }
 
 // --- windows ---
@@ -320,7 +327,9 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       if (!pending_.empty()) continue;
       return false;
     }
-    // The program waits: whatever it reads of the screen afterwards is new.
+    // The program waits: what it drew goes out now, as one put per window,
+    // and whatever it reads of the screen afterwards is new.
+    sendPresentations();
     reader_->forget();
     while (pending_.empty() && XPending(dpy) > 0) {
       XEvent e;
@@ -351,6 +360,7 @@ void X11Display::wake() {
 bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) {
   Display* dpy = conn_->display();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  sendPresentations();
   reader_->forget();
   XFlush(dpy);
   for (;;) {

@@ -36,6 +36,9 @@ class X11Display final : public Backend, private EventWaiter {
   void minimizeWindow(WindowId w) override;
   void focusWindow(WindowId w) override;
   void present(WindowId w, const Surface& surface, const Rect& dirty) override;
+  // Puts what every window presented since the last time (the layer
+  // presents each drawing call; the server gets one put per window).
+  void sendPresentations();
   bool beginSystemMove(WindowId w, Point p) override;
 
   bool waitEvent(Event& out, int timeoutMs) override;

@@ -156,6 +156,7 @@ void X11Window::moveTo(const Rect& frame) {
   const bool resized = frame.width() != frame_.width() || frame.height() != frame_.height();
   frame_ = frame;
   if (resized) setSizeHints();
+  sendPresented();
   moveSerial_ = NextRequest(conn_.display());
   XMoveResizeWindow(conn_.display(), xid_, frame.left, frame.top, static_cast<unsigned>(std::max(frame.width(), 1)),
                     static_cast<unsigned>(std::max(frame.height(), 1)));
@@ -166,6 +167,7 @@ void X11Window::moveTo(const Rect& frame) {
 bool X11Window::noteConfigured(const Rect& frame) {
   if (frame == frame_) return false;
   const bool resized = frame.width() != frame_.width() || frame.height() != frame_.height();
+  if (resized) unsent_ = {};  // a new image: the layer presents the new size whole
   frame_ = frame;
   if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, wantsSegment(frame));
   return true;
@@ -233,11 +235,19 @@ void X11Window::present(const Surface& surface, const Rect& dirty) {
   if (!image_) return;
   const Rect r = dirty.intersect(surface.bounds());
   if (r.empty()) return;
+  // A paint presents each drawing call: the pixels are taken now, and go
+  // out as one put of what changed when the display sends them (before the
+  // program waits, or reads the screen there).
   image_->write(surface, r);
-  image_->put(xid_, gc_, r);
-  // No flush of our own: a paint presents each drawing call, and a flush
-  // for each would wake the server as often. The event wait flushes before
-  // it peeks or blocks, and a screen read is a round trip that sends them.
+  unsent_ = unsent_.empty() ? r : unsent_.unite(r);
+}
+
+Rect X11Window::unsentOnScreen() const { return unsent_.offset(frame_.left, frame_.top); }
+
+void X11Window::sendPresented() {
+  if (unsent_.empty() || !image_) return;
+  image_->put(xid_, gc_, unsent_);
+  unsent_ = {};
 }
 
 void X11Window::expose(const Rect& r) {

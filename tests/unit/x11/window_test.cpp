@@ -137,6 +137,7 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   backend_->present(w, s, s.bounds());
   s.fill(s.bounds(), 0xA0B0C0);
   backend_->present(w, s, Rect{10, 10, 20, 20});
+  x11_->sendPresentations();  // as the event wait does before it blocks
   XSync(x11_->display(), False);
 
   const std::vector<uint32_t> shown = peerRead(Rect::fromSize(300, 300, 196, 150));
@@ -295,6 +296,7 @@ TEST_F(WindowTest, ADialogShownOverTheTopmostPanelStaysAboveIt) {
     pump(std::chrono::milliseconds(0));
     backend_->present(panel, green, green.bounds());
     backend_->present(dialog, blue, blue.bounds());
+    x11_->sendPresentations();
     XSync(x11_->display(), False);
     return peerRead(Rect::fromSize(400, 380, 1, 1)) == std::vector<uint32_t>{0x0000FF};
   }));
@@ -327,8 +329,11 @@ TEST_F(WindowTest, TwoTopmostCopiesDoNotFightOverTheTop) {
   Surface green = solid({196, 150}, 0x00FF00), blue = solid({196, 150}, 0x0000FF);
   backend_->present(mine, green, green.bounds());
   second->present(theirs, blue, blue.bounds());
+  auto* other = static_cast<display::x11::X11Display*>(second.get());
+  x11_->sendPresentations();
+  other->sendPresentations();
   XSync(x11_->display(), False);
-  XSync(static_cast<display::x11::X11Display*>(second.get())->display(), False);
+  XSync(other->display(), False);
   EXPECT_EQ(peerRead(Rect::fromSize(400, 400, 1, 1)), std::vector<uint32_t>{0x0000FF});
   EXPECT_EQ(peerRead(Rect::fromSize(320, 310, 1, 1)), std::vector<uint32_t>{0x00FF00});
 }
