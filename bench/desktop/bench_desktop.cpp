@@ -17,8 +17,8 @@
 //             Skipped where xzoom is not installed.
 // The pick and the repaint also report their median against a floor taken
 // on the same server in the same run: one 60x60 read of the screen plus
-// one 196x150 presentation (a core put to a window and the round trip
-// that shows it done), as x_floor.
+// one 196x150 presentation (a core put to a window, until the same polling
+// sees it on the screen), as x_floor.
 // "On the screen" means a read of the root window at the panel's place
 // (MIT-SHM, one round trip) equals, pixel for pixel, the frame the program
 // shows once it has settled in that state; the polling adds at most one
@@ -133,14 +133,15 @@ class Desktop {
   bool ok() const { return ok_; }
   const std::string& size() const { return size_; }
 
-  // The panel's place on the screen as it is now.
-  Frame grab() {
+  // The panel's place on the screen as it is now (or another place of
+  // the panel's size).
+  Frame grab(int atX = kPanelX, int atY = kPanelY) {
     Frame f(static_cast<size_t>(kPanelW) * kPanelH);
     XImage* img = image_;
     if (shm_) {
-      XShmGetImage(display_, root_, image_, kPanelX, kPanelY, AllPlanes);
+      XShmGetImage(display_, root_, image_, atX, atY, AllPlanes);
     } else {
-      img = XGetImage(display_, root_, kPanelX, kPanelY, kPanelW, kPanelH, AllPlanes, ZPixmap);
+      img = XGetImage(display_, root_, atX, atY, kPanelW, kPanelH, AllPlanes, ZPixmap);
       if (!img) return f;
     }
     // Xvfb's 24-bit TrueColor keeps 32-bit pixels: rows copied as they are,
@@ -158,10 +159,11 @@ class Desktop {
   }
 
   // Polls until the screen shows the frame; false after the time limit.
-  bool waitFor(const Frame& want, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  bool waitFor(const Frame& want, std::chrono::milliseconds limit = std::chrono::seconds(5), int atX = kPanelX,
+               int atY = kPanelY) {
     const auto end = Clock::now() + limit;
     while (Clock::now() < end)
-      if (grab() == want) return true;
+      if (grab(atX, atY) == want) return true;
     return false;
   }
 
@@ -255,8 +257,9 @@ class Desktop {
 
   // The floor: medians of rounds of one 60x60 core read of the root (as the
   // program reads the magnifier's square) and of one 196x150 core put to a
-  // window of ours with the round trip that has it shown. The window sits
-  // in the corner, away from the panel and the points picked.
+  // window of ours, timed until the screen shows it by the same polling
+  // that sees the program's frames (so the polling weighs on both). The
+  // window sits in the corner, away from the panel and the points picked.
   const Floor& floor() {
     if (floor_.total() > 0) return floor_;
     Window w = XCreateSimpleWindow(display_, root_, 0, 0, kPanelW, kPanelH, 0, 0, 0);
@@ -268,11 +271,17 @@ class Desktop {
     img->data = static_cast<char*>(std::malloc(static_cast<size_t>(img->bytes_per_line) * kPanelH));
     std::vector<double> reads, presents;
     for (int i = 0; i < 300; ++i) {
+      Frame want(static_cast<size_t>(kPanelW) * kPanelH);
       for (int y = 0; y < kPanelH; ++y)
-        for (int x = 0; x < kPanelW; ++x) XPutPixel(img, x, y, static_cast<unsigned long>((x + i) << 8 | y));
+        for (int x = 0; x < kPanelW; ++x) {
+          const unsigned long p = static_cast<unsigned long>(((x + i) & 0xFF) << 8 | y);
+          XPutPixel(img, x, y, p);
+          want[static_cast<size_t>(y) * kPanelW + x] = static_cast<uint32_t>(p);
+        }
       auto t = Clock::now();
       XPutImage(display_, w, gc, img, 0, 0, 0, 0, kPanelW, kPanelH);
-      XSync(display_, False);
+      XFlush(display_);
+      if (!waitFor(want, std::chrono::seconds(5), 0, 0)) break;
       presents.push_back(std::chrono::duration<double>(Clock::now() - t).count());
       t = Clock::now();
       XImage* r = XGetImage(display_, root_, kPointA[0] - 30, kPointA[1] - 30, 60, 60, AllPlanes, ZPixmap);
