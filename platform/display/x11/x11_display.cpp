@@ -19,8 +19,6 @@ X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)
   // The root's own size, other clients' maps and restacks (to keep topmost
   // windows above without a window manager) and a window manager's arrival.
   XSelectInput(dpy, conn_->root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
-  Bool supported = False;
-  detectableRepeat_ = XkbSetDetectableAutoRepeat(dpy, True, &supported) && supported;
   if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe_[0] = wakePipe_[1] = -1;
   XFlush(dpy);
 }

@@ -97,6 +97,7 @@ class X11Display final : public Backend, private EventWaiter {
   unsigned long grabSerial_ = 0;
   std::bitset<256> keysDown_;
   bool detectableRepeat_ = false;
+  bool repeatAsked_ = false;  // detectable auto-repeat asked for at the first key
   bool shutDown_ = false;
 };
 
