@@ -20,6 +20,11 @@ if(TW_PROGRAM_SOURCES)
 
   add_executable(tintwell ${CMAKE_SOURCE_DIR}/platform/kernel/startup/linux_main.cpp)
   target_link_libraries(tintwell PRIVATE tintwell_program tintwell_resources tw_platform)
+  # A tool opened many times a day: the few parts of the C++ runtime it uses
+  # are linked in rather than mapping the whole shared runtime at each
+  # start, and libraries nothing calls (libm) are not loaded at all; code
+  # nothing reaches is left out, so the pages mapped at start are fewer.
+  target_link_options(tintwell PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,--gc-sections)
 
   include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
   tw_help_file(tintwell)

@@ -22,16 +22,20 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/resources/tintwell.rc APPEND PROPERTY
 
 # Small: no unwind tables, no exceptions or RTTI, no guard variables for
 # local statics, no stack protector; each function in its own section so
-# the linker drops what is never called.
+# the linker drops what is never called; the whole program optimised as one
+# at link time. Win32 promises a 4-byte aligned stack and the program has no
+# vector code, so nothing realigns it.
 target_compile_options(tintwell PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  $<$<COMPILE_LANGUAGE:CXX>:-Oz -flto -mpreferred-stack-boundary=2 -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
     -ffunction-sections -fdata-sections -Wall -Wextra -Wno-unused-parameter>)
 # No start-up files and no default libraries: the executable imports the
 # four system libraries and nothing else. HTML Help is loaded at run time.
+# An executable loads at its preferred base, so it carries no relocations.
 target_link_options(tintwell PRIVATE
+  -Oz -flto -mpreferred-stack-boundary=2
   -nostartfiles -nostdlib -Wl,-e,_tintwellEntry@0 -Wl,--gc-sections -s
-  -Wl,--subsystem,windows)
+  -Wl,--subsystem,windows -Wl,--disable-reloc-section)
 target_link_libraries(tintwell PRIVATE kernel32 user32 gdi32 comdlg32)
 
 include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)

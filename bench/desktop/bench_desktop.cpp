@@ -9,7 +9,16 @@
 //   pick      the pipette released on the desktop: aimAt, the repaint as
 //             above, the presentation;
 //   startup   fork and exec to the first complete frame of the panel, with
-//             the peak memory of the process (ru_maxrss) when it has ended.
+//             the peak memory of the process (ru_maxrss) when it has ended;
+//   versus_xzoom  the same start beside xzoom's (a plain Xlib magnifier, the
+//             leanest comparable X program; exec to its first map), the two
+//             started one after the other on one fresh server, each living
+//             as long before it ends; medians, peak memories and the ratios.
+//             Skipped where xzoom is not installed.
+// The pick and the repaint also report their median against a floor taken
+// on the same server in the same run: one 60x60 read of the screen plus
+// one 196x150 presentation (a core put to a window, until the same polling
+// sees it on the screen), as x_floor.
 // "On the screen" means a read of the root window at the panel's place
 // (MIT-SHM, one round trip) equals, pixel for pixel, the frame the program
 // shows once it has settled in that state; the polling adds at most one
@@ -21,6 +30,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/resource.h>
@@ -28,8 +38,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -53,6 +65,34 @@ constexpr int kPointA[2] = {700, 200};
 constexpr int kPointB[2] = {820, 610};
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A program on PATH, or empty.
+std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// The cost of the work a pick cannot avoid, measured on the same server.
+struct Floor {
+  double read = 0;     // one 60x60 screen read, seconds
+  double present = 0;  // one 196x150 presentation shown
+  double total() const { return read + present; }
+};
 
 // One private X server with a picture on its root and the user's hands on
 // it: a connection of ours for XTEST input and screen reads.
@@ -93,14 +133,15 @@ class Desktop {
   bool ok() const { return ok_; }
   const std::string& size() const { return size_; }
 
-  // The panel's place on the screen as it is now.
-  Frame grab() {
+  // The panel's place on the screen as it is now (or another place of
+  // the panel's size).
+  Frame grab(int atX = kPanelX, int atY = kPanelY) {
     Frame f(static_cast<size_t>(kPanelW) * kPanelH);
     XImage* img = image_;
     if (shm_) {
-      XShmGetImage(display_, root_, image_, kPanelX, kPanelY, AllPlanes);
+      XShmGetImage(display_, root_, image_, atX, atY, AllPlanes);
     } else {
-      img = XGetImage(display_, root_, kPanelX, kPanelY, kPanelW, kPanelH, AllPlanes, ZPixmap);
+      img = XGetImage(display_, root_, atX, atY, kPanelW, kPanelH, AllPlanes, ZPixmap);
       if (!img) return f;
     }
     // Xvfb's 24-bit TrueColor keeps 32-bit pixels: rows copied as they are,
@@ -118,10 +159,11 @@ class Desktop {
   }
 
   // Polls until the screen shows the frame; false after the time limit.
-  bool waitFor(const Frame& want, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  bool waitFor(const Frame& want, std::chrono::milliseconds limit = std::chrono::seconds(5), int atX = kPanelX,
+               int atY = kPanelY) {
     const auto end = Clock::now() + limit;
     while (Clock::now() < end)
-      if (grab() == want) return true;
+      if (grab(atX, atY) == want) return true;
     return false;
   }
 
@@ -163,15 +205,95 @@ class Desktop {
     moveTo(x, y);
   }
 
-  // The program started; pid_ until it ends.
-  bool startProgram() {
-    pid_ = fork();
-    if (pid_ == 0) {
+  // A program started on this server; its pid or -1.
+  pid_t spawn(const std::string& program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
       setenv("DISPLAY", server_.name().c_str(), 1);
-      execl(TINTWELL_EXE, TINTWELL_EXE, static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    return pid;
+  }
+
+  // The program started; pid_ until it ends.
+  bool startProgram() {
+    pid_ = spawn(TINTWELL_EXE);
     return pid_ > 0;
+  }
+
+  // Another program ended by a signal, awaited; its peak resident size in
+  // KiB, or -1.
+  static long endProcess(pid_t pid, int signal = SIGTERM) {
+    if (pid <= 0) return -1;
+    kill(pid, signal);
+    rusage usage{};
+    int status = 0;
+    return wait4(pid, &status, 0, &usage) == pid ? usage.ru_maxrss : -1;
+  }
+
+  // Map notifications of top-level windows, from now on, for waitForMap.
+  void watchMaps(bool on) {
+    XSelectInput(display_, root_, on ? SubstructureNotifyMask : NoEventMask);
+    XSync(display_, False);
+    XEvent e;
+    while (XPending(display_) > 0) XNextEvent(display_, &e);
+  }
+
+  // Waits until some top-level window is mapped; false after the limit.
+  bool waitForMap(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == MapNotify) return true;
+      }
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 1);
+    }
+    return false;
+  }
+
+  // The floor: medians of rounds of one 60x60 core read of the root (as the
+  // program reads the magnifier's square) and of one 196x150 core put to a
+  // window of ours, timed until the screen shows it by the same polling
+  // that sees the program's frames (so the polling weighs on both). The
+  // window sits in the corner, away from the panel and the points picked.
+  const Floor& floor() {
+    if (floor_.total() > 0) return floor_;
+    Window w = XCreateSimpleWindow(display_, root_, 0, 0, kPanelW, kPanelH, 0, 0, 0);
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    GC gc = XCreateGC(display_, w, 0, nullptr);
+    XImage* img = XCreateImage(display_, DefaultVisual(display_, 0), DefaultDepth(display_, 0), ZPixmap, 0,
+                               nullptr, kPanelW, kPanelH, 32, 0);
+    img->data = static_cast<char*>(std::malloc(static_cast<size_t>(img->bytes_per_line) * kPanelH));
+    std::vector<double> reads, presents;
+    for (int i = 0; i < 300; ++i) {
+      Frame want(static_cast<size_t>(kPanelW) * kPanelH);
+      for (int y = 0; y < kPanelH; ++y)
+        for (int x = 0; x < kPanelW; ++x) {
+          const unsigned long p = static_cast<unsigned long>(((x + i) & 0xFF) << 8 | y);
+          XPutPixel(img, x, y, p);
+          want[static_cast<size_t>(y) * kPanelW + x] = static_cast<uint32_t>(p);
+        }
+      auto t = Clock::now();
+      XPutImage(display_, w, gc, img, 0, 0, 0, 0, kPanelW, kPanelH);
+      XFlush(display_);
+      if (!waitFor(want, std::chrono::seconds(5), 0, 0)) break;
+      presents.push_back(std::chrono::duration<double>(Clock::now() - t).count());
+      t = Clock::now();
+      XImage* r = XGetImage(display_, root_, kPointA[0] - 30, kPointA[1] - 30, 60, 60, AllPlanes, ZPixmap);
+      reads.push_back(std::chrono::duration<double>(Clock::now() - t).count());
+      if (r) XDestroyImage(r);
+    }
+    XDestroyImage(img);
+    XFreeGC(display_, gc);
+    XDestroyWindow(display_, w);
+    XSync(display_, False);
+    floor_ = {median(reads), median(presents)};
+    return floor_;
   }
 
   // Ctrl+X to the panel (it has the keyboard since it started), then its
@@ -195,6 +317,13 @@ class Desktop {
     wait4(pid_, &status, 0, &usage);
     pid_ = -1;
     return -1;
+  }
+
+  // The program ended by SIGTERM; its peak resident size in KiB, or -1.
+  long endProgram() {
+    const long peak = endProcess(pid_);
+    pid_ = -1;
+    return peak;
   }
 
   // VmHWM of the running program in KiB, or -1.
@@ -248,10 +377,20 @@ class Desktop {
   XShmSegmentInfo segment_{};
   XImage* image_ = nullptr;
   pid_t pid_ = -1;
+  Floor floor_;
 };
 
 double secondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// The median against the floor: at most 1.25 is the budget.
+void reportAgainstFloor(benchmark::State& state, const std::vector<double>& times, const Floor& floor) {
+  state.counters["median_us"] = median(times) * 1e6;
+  state.counters["floor_us"] = floor.total() * 1e6;
+  state.counters["read_us"] = floor.read * 1e6;
+  state.counters["present_us"] = floor.present * 1e6;
+  state.counters["x_floor"] = floor.total() > 0 ? median(times) / floor.total() : 0;
 }
 
 void repaint(benchmark::State& state, Desktop* d) {
@@ -266,15 +405,19 @@ void repaint(benchmark::State& state, Desktop* d) {
   d->tap(XK_Left);
   const Frame left = d->settled();
   if (right == left) return state.SkipWithError("an arrow key changed nothing on the screen");
+  const Floor floor = d->floor();
+  std::vector<double> times;
   bool toRight = true;
   for (auto _ : state) {
     const auto t = Clock::now();
     d->key(toRight ? XK_Right : XK_Left, true);
     if (!d->waitFor(toRight ? right : left)) return state.SkipWithError("the repaint never showed");
-    state.SetIterationTime(secondsSince(t));
+    times.push_back(secondsSince(t));
+    state.SetIterationTime(times.back());
     d->key(toRight ? XK_Right : XK_Left, false);
     toRight = !toRight;
   }
+  reportAgainstFloor(state, times, floor);
 }
 
 void pick(benchmark::State& state, Desktop* d) {
@@ -287,16 +430,20 @@ void pick(benchmark::State& state, Desktop* d) {
     frames[i] = d->settled();
   }
   if (frames[0] == frames[1]) return state.SkipWithError("the two picks look the same");
+  const Floor floor = d->floor();
+  std::vector<double> times;
   int i = 0;
   for (auto _ : state) {
     d->pipetteTo(points[i][0], points[i][1]);
     const auto t = Clock::now();
     d->button(false);
     if (!d->waitFor(frames[i])) return state.SkipWithError("the pick never showed");
-    state.SetIterationTime(secondsSince(t));
+    times.push_back(secondsSince(t));
+    state.SetIterationTime(times.back());
     i ^= 1;
   }
   state.counters["peak_KiB"] = static_cast<double>(d->peakResident());
+  reportAgainstFloor(state, times, floor);
 }
 
 void startup(benchmark::State& state, Desktop* d) {
@@ -319,6 +466,53 @@ void startup(benchmark::State& state, Desktop* d) {
   state.counters["peak_KiB"] = static_cast<double>(peak);
 }
 
+// How long each program lives once shown before it is ended, the same for
+// both, so that their peaks cover the same stretch of life.
+constexpr int kLifeMs = 300;
+
+void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
+  if (xzoom.empty()) return state.SkipWithError("xzoom is not installed: nothing to compare with");
+  d->stopProgram();
+  const Frame empty = d->settled();
+  if (!d->startProgram()) return state.SkipWithError("the program did not start");
+  pause(500);
+  const Frame first = d->settled();
+  d->stopProgram();
+  if (first == empty) return state.SkipWithError("the program showed nothing");
+  std::vector<double> ourStart, theirStart, ourPeak, theirPeak;
+  d->watchMaps(true);
+  for (auto _ : state) {
+    if (!d->waitFor(empty)) return state.SkipWithError("the last run's panel stayed on the screen");
+    auto t = Clock::now();
+    d->startProgram();
+    if (!d->waitFor(first)) return state.SkipWithError("the first frame never showed");
+    ourStart.push_back(secondsSince(t));
+    state.SetIterationTime(ourStart.back());
+    pause(kLifeMs);
+    // Ended as the peer is, by a signal: the peaks are those of a life on
+    // the desktop, not of the way out.
+    ourPeak.push_back(static_cast<double>(d->endProgram()));
+
+    d->watchMaps(true);
+    t = Clock::now();
+    const pid_t peer = d->spawn(xzoom);
+    const bool mapped = d->waitForMap();
+    theirStart.push_back(secondsSince(t));
+    pause(kLifeMs);
+    theirPeak.push_back(static_cast<double>(Desktop::endProcess(peer)));
+    if (!mapped) return state.SkipWithError("xzoom never mapped a window");
+  }
+  d->watchMaps(false);
+  const double ours = median(ourStart), theirs = median(theirStart);
+  const double ourKiB = median(ourPeak), theirKiB = median(theirPeak);
+  state.counters["tintwell_ms"] = ours * 1e3;
+  state.counters["xzoom_ms"] = theirs * 1e3;
+  state.counters["start_ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["tintwell_KiB"] = ourKiB;
+  state.counters["xzoom_KiB"] = theirKiB;
+  state.counters["memory_ratio"] = theirKiB > 0 ? ourKiB / theirKiB : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,6 +521,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_desktop: Xvfb is not installed\n");
     return 1;
   }
+  // The comparison first, on a server of its own that nothing else used.
+  auto fresh = std::make_unique<Desktop>("1024x768");
+  if (!fresh->ok()) {
+    std::fprintf(stderr, "bench_desktop: no Xvfb 1024x768 with XTEST\n");
+    return 1;
+  }
+  benchmark::RegisterBenchmark("startup_versus_xzoom/1024x768", versusXzoom, fresh.get(), findProgram("xzoom"))
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
   std::vector<std::unique_ptr<Desktop>> desktops;
   for (const char* size : {"1024x768", "7680x4320"}) {
     auto d = std::make_unique<Desktop>(size);

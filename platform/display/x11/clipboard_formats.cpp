@@ -1,6 +1,6 @@
 #include "display/x11/clipboard_formats.h"
 
-#include <png.h>
+#include "display/png/png_encoder.h"
 
 namespace tw::display::x11 {
 
@@ -52,42 +52,7 @@ std::string utf8ToLatin1(std::string_view utf8) {
   return out;
 }
 
-namespace {
-void appendToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-void flushNothing(png_structp) {}
-}  // namespace
-
-std::vector<uint8_t> encodePng(const Surface& image) {
-  std::vector<uint8_t> out;
-  if (image.width() <= 0 || image.height() <= 0) return out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return out;
-  png_infop info = png_create_info_struct(png);
-  std::vector<uint8_t> row(static_cast<size_t>(image.width()) * 3);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return {};
-  }
-  png_set_write_fn(png, &out, appendToVector, flushNothing);
-  png_set_IHDR(png, info, image.width(), image.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height(); ++y) {
-    const uint32_t* src = image.row(y);
-    for (int x = 0; x < image.width(); ++x) {
-      row[x * 3] = static_cast<uint8_t>(src[x] >> 16);
-      row[x * 3 + 1] = static_cast<uint8_t>(src[x] >> 8);
-      row[x * 3 + 2] = static_cast<uint8_t>(src[x]);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
+std::vector<uint8_t> encodePng(const Surface& image) { return png::encode(image); }
 
 namespace {
 void putLe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {

@@ -47,10 +47,17 @@ std::unique_ptr<Connection> Connection::open() {
                            static_cast<uint32_t>(c->visual_->blue_mask));
   c->rootSize_ = {DisplayWidth(dpy, c->screen_), DisplayHeight(dpy, c->screen_)};
   c->atoms_.intern(dpy);
-  int major = 0, minor = 0;
-  Bool pixmaps = False;
-  c->shm_ = XShmQueryVersion(dpy, &major, &minor, &pixmaps) == True;
   return c;
+}
+
+bool Connection::hasShm() {
+  if (!shmAsked_) {
+    shmAsked_ = true;
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    shm_ = XShmQueryVersion(dpy_, &major, &minor, &pixmaps) == True;
+  }
+  return shm_;
 }
 
 Connection::~Connection() {

@@ -34,9 +34,11 @@ class Connection {
   // Asks the server again (after a failed read of the root).
   void refreshRootSize();
 
-  bool hasShm() const { return shm_; }
+  // Asked of the server the first time (two round trips a start that
+  // needs no shared memory does without).
+  bool hasShm();
   // A shared-memory attach failed (a remote server): use core requests.
-  void disableShm() { shm_ = false; }
+  void disableShm() { shm_ = false; shmAsked_ = true; }
 
   // A server timestamp, for when no input event has given one yet: a
   // zero-length append to a property of w, which must select PropertyChange.
@@ -54,6 +56,7 @@ class Connection {
   Atoms atoms_{};
   Size rootSize_;
   bool shm_ = false;
+  bool shmAsked_ = false;
 };
 
 }  // namespace tw::display::x11

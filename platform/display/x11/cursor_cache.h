@@ -17,14 +17,14 @@ class CursorCache {
   CursorCache(const CursorCache&) = delete;
   CursorCache& operator=(const CursorCache&) = delete;
 
-  // Null gives the desktop's arrow (the left_ptr font cursor).
+  // Null gives the desktop's arrow: None, which shows the cursor of the
+  // root window (the one the desktop chose), so no theme is looked up.
   Cursor get(const IconImage* image);
 
  private:
   Cursor make(const IconImage& image);
 
   Connection& conn_;
-  Cursor arrow_ = 0;
   std::unordered_map<uint64_t, Cursor> made_;
 };
 

@@ -110,9 +110,20 @@ void ImageBuffer::waitUntilServerDone() {
 
 namespace {
 
-// The largest part sent from the ordinary copy rather than waited for:
-// a core put of 64K pixels still costs less than a round trip.
-constexpr long kLargestCorePut = 64 * 1024;
+// Xlib sends a put of part of an image's rows through a scratch buffer as
+// large as the part, which it keeps for the life of the connection; bands
+// of rows no larger than this keep that buffer small. They still go out in
+// one write of the output buffer.
+constexpr long kLargestBand = 8 * 1024;
+
+void corePut(Display* dpy, Drawable d, GC gc, XImage* image, const Rect& c) {
+  const long rowBytes = static_cast<long>(c.width()) * ((image->bits_per_pixel + 7) / 8);
+  const int band = static_cast<int>(std::max<long>(1, kLargestBand / std::max<long>(rowBytes, 1)));
+  for (int y = c.top; y < c.bottom; y += band) {
+    const int h = std::min(band, c.bottom - y);
+    XPutImage(dpy, d, gc, image, c.left, y, c.left, y, static_cast<unsigned>(c.width()), static_cast<unsigned>(h));
+  }
+}
 
 void copyRows(const Connection& conn, const Surface& src, XImage* image, const Rect& c) {
   const bool direct = rowsAreRgb(conn, image);
@@ -183,7 +194,7 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
   lastOnSide_ = {};
   if (c.empty()) return;
   if (side_ && !onSide.empty() && c.intersect(onSide) == c) {
-    XPutImage(conn_.display(), d, gc, side_, c.left, c.top, c.left, c.top, c.width(), c.height());
+    corePut(conn_.display(), d, gc, side_, c);
     return;
   }
   if (shared_) {
@@ -191,7 +202,7 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
     XShmPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
     serverReading_ = true;
   } else {
-    XPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height());
+    corePut(conn_.display(), d, gc, image_, c);
   }
 }
 

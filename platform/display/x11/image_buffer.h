@@ -14,6 +14,12 @@ namespace tw::display::x11 {
 
 class ImageBuffer {
  public:
+  // The largest part sent with an ordinary (core) put rather than through
+  // the shared segment: a core put of 64K pixels still costs less than the
+  // round trip that the segment's next write would wait for. A window no
+  // larger than this is best served without a segment at all.
+  static constexpr long kLargestCorePut = 64 * 1024;
+
   // Null only when even ordinary memory is refused.
   static std::unique_ptr<ImageBuffer> create(Connection& c, Size size, bool wantShm);
   ~ImageBuffer();

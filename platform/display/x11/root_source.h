@@ -14,6 +14,9 @@ class RootSource final : public screen::ScreenSource {
   explicit RootSource(Connection& c) : reader_(c) {}
   const char* name() const override { return "x11"; }
   bool read(const Rect& r, uint32_t* dst) override { return reader_.read(r, dst); }
+  // The last small read is kept until forgotten (see ScreenReader).
+  void forget() { reader_.forget(); }
+  void forget(const Rect& screenPart) { reader_.forget(screenPart); }
 
   // With probe set, null unless a 1x1 core GetImage of the root succeeds:
   // under a compositor's XWayland it fails, and every pixel read would be

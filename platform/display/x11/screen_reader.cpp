@@ -10,6 +10,22 @@ bool ScreenReader::read(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
   const int stride = r.width();
   const size_t count = static_cast<size_t>(stride) * r.height();
+  if (recentValid_ && r == recent_) {
+    std::copy(recentPixels_.begin(), recentPixels_.end(), dst);
+    return true;
+  }
+  recentValid_ = false;
+  if (!readFresh(r, dst, stride, count)) return false;
+  // Small reads only: the copy kept is never larger than a shared read.
+  if (static_cast<long>(count) <= kShmThreshold) {
+    recent_ = r;
+    recentPixels_.assign(dst, dst + count);
+    recentValid_ = true;
+  }
+  return true;
+}
+
+bool ScreenReader::readFresh(const Rect& r, uint32_t* dst, int stride, size_t count) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     const Rect inside = r.intersect(conn_.rootBounds());
     // Off the screen is black; the rest is written by the read.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "display/x11/connection.h"
 #include "display/x11/image_buffer.h"
@@ -19,11 +20,26 @@ class ScreenReader {
   // Above this many pixels a read goes through shared memory.
   static constexpr long kShmThreshold = 128 * 128;
 
+  // The last small read is kept, and the same rectangle read again gives
+  // it back without a round trip, until forget(): the owner forgets it
+  // whenever the program waits (the screen may change meanwhile) and when
+  // a window of ours changes within it. Handling one input is then one
+  // instant: a pick reads the square it magnifies once, although the aim
+  // and the repaint that follows both ask for it.
+  void forget() { recentValid_ = false; }
+  void forget(const Rect& screenPart) {
+    if (recentValid_ && !screenPart.intersect(recent_).empty()) recentValid_ = false;
+  }
+
  private:
+  bool readFresh(const Rect& r, uint32_t* dst, int stride, size_t count);
   bool readInside(const Rect& inside, uint32_t* dst, int dstStride);
 
   Connection& conn_;
   std::unique_ptr<ImageBuffer> shm_;
+  Rect recent_{};
+  std::vector<uint32_t> recentPixels_;
+  bool recentValid_ = false;
 };
 
 }  // namespace tw::display::x11

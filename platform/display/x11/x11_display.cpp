@@ -20,6 +20,7 @@ X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)
     return Size{b.width(), b.height()};
   };
   source_ = screen::chooseSource(sources);
+  root_ = dynamic_cast<RootSource*>(source_.get());
   tellUnreadable_ = std::string_view(source_->name()) == "none";
   cursors_ = std::make_unique<CursorCache>(*conn_);
   wm_ = std::make_unique<WindowManagerWatch>(*conn_);
@@ -28,8 +29,6 @@ X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)
   // The root's own size, other clients' maps and restacks (to keep topmost
   // windows above without a window manager) and a window manager's arrival.
   XSelectInput(dpy, conn_->root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
-  Bool supported = False;
-  detectableRepeat_ = XkbSetDetectableAutoRepeat(dpy, True, &supported) && supported;
   if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe_[0] = wakePipe_[1] = -1;
   XFlush(dpy);
 }
@@ -52,6 +51,7 @@ void X11Display::shutdown() {
   clipboard_.reset();
   wm_.reset();
   cursors_.reset();
+  root_ = nullptr;
   source_.reset();
   XSync(dpy, False);
   conn_.reset();
@@ -78,6 +78,9 @@ WindowId X11Display::idOf(::Window xid) const {
 bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
   if (!conn_ || !source_) return false;
+  // Our own pixels there must be on the screen before it is read.
+  for (auto& [id, win] : windows_)
+    if (!win->unsentOnScreen().intersect(r).empty()) win->sendPresented();
   return source_->read(r, dst);
 }
 
@@ -88,6 +91,10 @@ void X11Display::serviceSource(bool readable) {
     e.type = EventType::ScreenUpdated;
     push(e);
   }
+}
+
+void X11Display::sendPresentations() {
+  for (auto& [id, win] : windows_) win->sendPresented();
 }
 
 // --- windows ---
@@ -106,6 +113,7 @@ WindowId X11Display::createWindow(const WindowSpec& desc) {
 void X11Display::destroyWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
+  forgetRead();
   if (grabbing_ == w) ungrabPointer();
   byXid_.erase(win->xid());
   windows_.erase(w);
@@ -116,6 +124,7 @@ void X11Display::destroyWindow(WindowId w) {
 void X11Display::showWindow(WindowId w, bool visible) {
   X11Window* win = find(w);
   if (!win) return;
+  forgetRead();
   if (visible) {
     win->show();
     if (!wm_->running()) restackOurs();
@@ -127,6 +136,7 @@ void X11Display::showWindow(WindowId w, bool visible) {
 
 void X11Display::moveWindow(WindowId w, const Rect& frame) {
   if (X11Window* win = find(w)) {
+    forgetRead();
     win->moveTo(frame);
     XFlush(conn_->display());
   }
@@ -142,6 +152,7 @@ void X11Display::setTitle(WindowId w, const std::string& title) {
 void X11Display::raiseWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
+  forgetRead();
   XRaiseWindow(conn_->display(), win->xid());
   if (!wm_->running()) restackOurs();
   XFlush(conn_->display());
@@ -165,6 +176,7 @@ void X11Display::restackOurs() {
 
 void X11Display::minimizeWindow(WindowId w) {
   if (X11Window* win = find(w)) {
+    forgetRead();
     win->iconify();
     XFlush(conn_->display());
   }
@@ -194,7 +206,11 @@ void X11Display::focusWindow(WindowId w) {
 }
 
 void X11Display::present(WindowId w, const Surface& surface, const Rect& dirty) {
-  if (X11Window* win = find(w)) win->present(surface, dirty);
+  X11Window* win = find(w);
+  if (!win) return;
+  // A read of the screen that follows sees the new pixels.
+  forgetRead(dirty.offset(win->frame().left, win->frame().top));
+  win->present(surface, dirty);
 }
 
 bool X11Display::beginSystemMove(WindowId w, Point p) {
@@ -247,7 +263,7 @@ void X11Display::setCursor(const IconImage* cursor) {
   for (auto& [id, win] : windows_) XDefineCursor(dpy, win->xid(), c);
   if (grabbing_)
     XChangeActivePointerGrab(dpy, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, c, CurrentTime);
-  XFlush(dpy);
+  // No flush: the change goes out with the rest when the program next waits.
 }
 
 bool X11Display::grabPointer(WindowId w) {
@@ -318,6 +334,27 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       continue;
     }
     Display* dpy = conn_->display();
+    if (timeoutMs == 0) {
+      // A look without waiting, as the message loop takes between two
+      // messages: what has arrived is read without flushing our output, so
+      // that a repaint's many presentations leave in one write when the
+      // program next waits, rather than in one write per message handled.
+      // What the events themselves made us do (a restack) goes out now.
+      bool handled = false;
+      while (pending_.empty() && XEventsQueued(dpy, QueuedAfterReading) > 0) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        dispatch(e);
+        handled = true;
+      }
+      if (handled) XFlush(dpy);
+      if (!pending_.empty()) continue;
+      return false;
+    }
+    // The program waits: what it drew goes out now, as one put per window,
+    // and whatever it reads of the screen afterwards is new.
+    sendPresentations();
+    forgetRead();
     int handled = 0;
     while (pending_.empty() && XPending(dpy) > 0) {
       XEvent e;
@@ -357,6 +394,8 @@ void X11Display::wake() {
 bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) {
   Display* dpy = conn_->display();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  sendPresentations();
+  forgetRead();
   XFlush(dpy);
   for (;;) {
     while (XPending(dpy) > 0) {

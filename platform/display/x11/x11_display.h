@@ -13,6 +13,7 @@
 #include "display/x11/cursor_cache.h"
 #include "display/screen/screen_source.h"
 #include "display/x11/restack_budget.h"
+#include "display/x11/root_source.h"
 #include "display/x11/window_manager_watch.h"
 #include "display/x11/x11_window.h"
 
@@ -37,6 +38,9 @@ class X11Display final : public Backend, private EventWaiter {
   void minimizeWindow(WindowId w) override;
   void focusWindow(WindowId w) override;
   void present(WindowId w, const Surface& surface, const Rect& dirty) override;
+  // Puts what every window presented since the last time (the layer
+  // presents each drawing call; the server gets one put per window).
+  void sendPresentations();
   bool beginSystemMove(WindowId w, Point p) override;
 
   bool waitEvent(Event& out, int timeoutMs) override;
@@ -86,10 +90,19 @@ class X11Display final : public Backend, private EventWaiter {
   Time eventTime() const { return lastTime_ ? lastTime_ : CurrentTime; }
   // Without a window manager nothing keeps topmost windows above the rest.
   void restackOurs();
+  // The root source keeps its last small read until the screen may have
+  // changed: the program waited, or one of our windows changed there.
+  void forgetRead() {
+    if (root_) root_->forget();
+  }
+  void forgetRead(const Rect& screenPart) {
+    if (root_) root_->forget(screenPart);
+  }
 
   // Everything below talks through conn_ and goes before it (shutdown).
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<screen::ScreenSource> source_;
+  RootSource* root_ = nullptr;  // source_, when it is the X11 root
   bool tellUnreadable_ = false;  // ScreenUnreadable is still to be delivered
   std::unique_ptr<CursorCache> cursors_;
   std::unique_ptr<Clipboard> clipboard_;
@@ -112,6 +125,7 @@ class X11Display final : public Backend, private EventWaiter {
   unsigned long grabSerial_ = 0;
   std::bitset<256> keysDown_;
   bool detectableRepeat_ = false;
+  bool repeatAsked_ = false;  // detectable auto-repeat asked for at the first key
   bool shutDown_ = false;
 };
 

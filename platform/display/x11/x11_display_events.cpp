@@ -195,6 +195,13 @@ void X11Display::dispatch(XEvent& e) {
 
 void X11Display::onKey(XKeyEvent& e, bool press) {
   noteTime(e.time, true);
+  if (!repeatAsked_) {
+    // Asked at the first key rather than at start (three round trips):
+    // the server's auto-repeat begins only after a key has been held.
+    repeatAsked_ = true;
+    Bool supported = False;
+    detectableRepeat_ = XkbSetDetectableAutoRepeat(conn_->display(), True, &supported) && supported;
+  }
   const unsigned code = e.keycode & 0xFF;
   if (!press) {
     // Without detectable auto-repeat the server sends a release and a press

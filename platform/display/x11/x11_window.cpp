@@ -25,6 +25,13 @@ void setLatin1(Display* dpy, ::Window w, Atom property, const std::string& latin
                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
 }
 
+// A window whose every part goes out with a core put at no wait needs no
+// shared segment (nor the ordinary copy kept beside one): the panel's
+// 196 by 150 pixels are well inside that.
+bool wantsSegment(const Rect& frame) {
+  return static_cast<long>(frame.width()) * frame.height() > ImageBuffer::kLargestCorePut;
+}
+
 }  // namespace
 
 X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor)
@@ -86,7 +93,7 @@ X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Curs
   setState();
   if (desc.icon) setIcon(*desc.icon);
 
-  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, true);
+  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, wantsSegment(frame_));
 }
 
 X11Window::~X11Window() {
@@ -149,17 +156,20 @@ void X11Window::moveTo(const Rect& frame) {
   const bool resized = frame.width() != frame_.width() || frame.height() != frame_.height();
   frame_ = frame;
   if (resized) setSizeHints();
+  sendPresented();
   moveSerial_ = NextRequest(conn_.display());
   XMoveResizeWindow(conn_.display(), xid_, frame.left, frame.top, static_cast<unsigned>(std::max(frame.width(), 1)),
                     static_cast<unsigned>(std::max(frame.height(), 1)));
-  if (resized) image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)}, true);
+  if (resized)
+    image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)}, wantsSegment(frame));
 }
 
 bool X11Window::noteConfigured(const Rect& frame) {
   if (frame == frame_) return false;
   const bool resized = frame.width() != frame_.width() || frame.height() != frame_.height();
+  if (resized) unsent_ = {};  // a new image: the layer presents the new size whole
   frame_ = frame;
-  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, true);
+  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, wantsSegment(frame));
   return true;
 }
 
@@ -225,11 +235,19 @@ void X11Window::present(const Surface& surface, const Rect& dirty) {
   if (!image_) return;
   const Rect r = dirty.intersect(surface.bounds());
   if (r.empty()) return;
+  // A paint presents each drawing call: the pixels are taken now, and go
+  // out as one put of what changed when the display sends them (before the
+  // program waits, or reads the screen there).
   image_->write(surface, r);
-  image_->put(xid_, gc_, r);
-  // No flush of our own: a paint presents each drawing call, and a flush
-  // for each would wake the server as often. The event wait flushes before
-  // it peeks or blocks, and a screen read is a round trip that sends them.
+  unsent_ = unsent_.empty() ? r : unsent_.unite(r);
+}
+
+Rect X11Window::unsentOnScreen() const { return unsent_.offset(frame_.left, frame_.top); }
+
+void X11Window::sendPresented() {
+  if (unsent_.empty() || !image_) return;
+  image_->put(xid_, gc_, unsent_);
+  unsent_ = {};
 }
 
 bool X11Window::noteExposed(const Rect& r) {

@@ -50,7 +50,12 @@ class X11Window {
   void setParent(::Window parent) { parent_ = parent; }
   ::Window parent() const { return parent_; }
 
+  // Takes the part dirty of the surface; it is shown by sendPresented.
   void present(const Surface& surface, const Rect& dirty);
+  // Puts everything presented since the last call, as one part.
+  void sendPresented();
+  // What present took and sendPresented has still to show, on the screen.
+  Rect unsentOnScreen() const;
   // Exposures gather until the queue is drained; then the gathered part is
   // shown again once, from the image, without waiting for the server.
   // Returns false when nothing was exposed since the last flush.
@@ -73,6 +78,7 @@ class X11Window {
   unsigned long moveSerial_ = 0;
   std::unique_ptr<ImageBuffer> image_;
   Rect exposed_{};
+  Rect unsent_{};
   bool withdrawn_ = true;   // never mapped, or hidden: the desktop forgot it
   bool mapped_ = false;
   bool hiding_ = false;     // our own unmap is on its way

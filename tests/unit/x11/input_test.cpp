@@ -239,6 +239,11 @@ IconImage cursorImage(int size, Point hot) {
 TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   int base = 0, error = 0;
   if (!XFixesQueryExtension(peer_, &base, &error)) GTEST_SKIP() << "no XFIXES";
+  // The desktop's own cursor, shown over the bare root.
+  moveTo(800, 100);
+  const Shown desktop = shownCursor(peer_);
+  ASSERT_GT(desktop.width, 0);
+  moveTo(400, 350);
   // A pipette-like cursor: black body, white outline, clear elsewhere.
   IconImage pipette = cursorImage(16, {1, 13});
   for (int i = 2; i < 14; ++i) {
@@ -280,7 +285,13 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   moveTo(400, 350);
   backend_->setCursor(nullptr);
   XSync(x11_->display(), False);
-  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width != 32 && s.width != 16; }));
+  // No cursor of ours: over our window the desktop's arrow, as over the root.
+  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width != 32; }));
+  EXPECT_EQ(s.width, desktop.width);
+  EXPECT_EQ(s.height, desktop.height);
+  EXPECT_EQ(s.xhot, desktop.xhot);
+  EXPECT_EQ(s.yhot, desktop.yhot);
+  EXPECT_EQ(s.argb, desktop.argb);
 }
 
 }  // namespace

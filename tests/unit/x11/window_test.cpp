@@ -137,6 +137,7 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   backend_->present(w, s, s.bounds());
   s.fill(s.bounds(), 0xA0B0C0);
   backend_->present(w, s, Rect{10, 10, 20, 20});
+  x11_->sendPresentations();  // as the event wait does before it blocks
   XSync(x11_->display(), False);
 
   const std::vector<uint32_t> shown = peerRead(Rect::fromSize(300, 300, 196, 150));
@@ -205,6 +206,41 @@ TEST_F(WindowTest, ReadScreenGivesTheRootAndBlackOffTheScreen) {
   EXPECT_EQ(px, static_cast<uint32_t>(10 << 16 | 10 << 8 | 0x80));
 }
 
+TEST_F(WindowTest, AReadAgainSeesOurPresentationsAtOnceAndOtherClientsAfterAWait) {
+  // The magnifier's square read twice while one input is handled, with the
+  // program's own drawing there in between, then after a wait with another
+  // client's drawing there.
+  const WindowId w = showWindow(panelSpec());
+  Surface s = solid({196, 150}, 0x102030);
+  backend_->present(w, s, s.bounds());
+  XSync(x11_->display(), False);
+  const Rect square = Rect::fromSize(280, 280, 60, 60);  // overlaps the panel at (300,300)
+  auto read = [&](const Rect& r) {
+    std::vector<uint32_t> got(static_cast<size_t>(r.width()) * r.height());
+    backend_->readScreen(r, got.data());
+    return got;
+  };
+  const std::vector<uint32_t> first = read(square);
+  EXPECT_EQ(first[30 * 60 + 30], 0x102030u);
+  EXPECT_EQ(read(square), first);
+
+  s.fill(Rect{0, 0, 20, 20}, 0xA0B0C0);
+  backend_->present(w, s, Rect{0, 0, 20, 20});
+  EXPECT_EQ(read(square)[25 * 60 + 25], 0xA0B0C0u);
+
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = 0xFFFFFF;
+  attrs.override_redirect = True;
+  ::Window cover = XCreateWindow(peer_, DefaultRootWindow(peer_), 270, 270, 20, 20, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attrs);
+  XMapRaised(peer_, cover);
+  XSync(peer_, False);
+  pump(std::chrono::milliseconds(20));
+  EXPECT_EQ(read(square)[0], 0xFFFFFFu);
+  XDestroyWindow(peer_, cover);
+  XSync(peer_, False);
+}
+
 TEST_F(WindowTest, DeleteWindowRequestBecomesCloseRequest) {
   const WindowId w = showWindow(panelSpec());
   XEvent e{};
@@ -260,6 +296,7 @@ TEST_F(WindowTest, ADialogShownOverTheTopmostPanelStaysAboveIt) {
     pump(std::chrono::milliseconds(0));
     backend_->present(panel, green, green.bounds());
     backend_->present(dialog, blue, blue.bounds());
+    x11_->sendPresentations();
     XSync(x11_->display(), False);
     return peerRead(Rect::fromSize(400, 380, 1, 1)) == std::vector<uint32_t>{0x0000FF};
   }));
@@ -292,8 +329,11 @@ TEST_F(WindowTest, TwoTopmostCopiesDoNotFightOverTheTop) {
   Surface green = solid({196, 150}, 0x00FF00), blue = solid({196, 150}, 0x0000FF);
   backend_->present(mine, green, green.bounds());
   second->present(theirs, blue, blue.bounds());
+  auto* other = static_cast<display::x11::X11Display*>(second.get());
+  x11_->sendPresentations();
+  other->sendPresentations();
   XSync(x11_->display(), False);
-  XSync(static_cast<display::x11::X11Display*>(second.get())->display(), False);
+  XSync(other->display(), False);
   EXPECT_EQ(peerRead(Rect::fromSize(400, 400, 1, 1)), std::vector<uint32_t>{0x0000FF});
   EXPECT_EQ(peerRead(Rect::fromSize(320, 310, 1, 1)), std::vector<uint32_t>{0x00FF00});
 }
