@@ -12,8 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of the test's own: the cases run as parallel processes, and one
+// rewriting a fixture while another reads it made cases fail at random.
 fs::path scratch() {
-  fs::path dir = fs::path(TW_BINARY_DIR) / "tests/unit/rc/errors";
+  fs::path dir = fs::path(TW_BINARY_DIR) / "tests/unit/rc/errors" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::create_directories(dir);
   std::ofstream(dir / "ids.h") << "#define IDM_ONE 1\n#define BAD_NAME 70000\n";
   std::ofstream(dir / "short.ico", std::ios::binary) << std::string("\0\0\1\0\1\0", 6);
