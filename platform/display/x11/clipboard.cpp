@@ -227,8 +227,7 @@ bool Clipboard::fetchText(std::string& out, Time time) {
   if (a != Answer::Data) return false;
   // Some owners answer any text target with what they hold: the reply's
   // type, not our request, says which encoding came.
-  out = type == XA_STRING ? bytes : utf8ToLatin1(bytes);
-  out.resize(std::strlen(out.c_str()));
+  out = pastedText(bytes, type == XA_STRING);
   return true;
 }
 

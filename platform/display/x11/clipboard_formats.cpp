@@ -47,6 +47,12 @@ std::string utf8ToLatin1(std::string_view utf8) {
   return out;
 }
 
+std::string pastedText(std::string_view bytes, bool latin1) {
+  std::string text = latin1 ? std::string(bytes) : utf8ToLatin1(bytes);
+  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  return text;
+}
+
 namespace {
 void appendToVector(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));

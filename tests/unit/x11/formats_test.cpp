@@ -54,6 +54,14 @@ TEST(TextEncodings, Latin1SurvivesUtf8AndTheRestBecomesQuestionMarks) {
   for (const Case& c : cases) EXPECT_EQ(utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
 }
 
+TEST(TextEncodings, APasteEndsAtTheFirstNulInEitherEncoding) {
+  using namespace std::string_literals;
+  EXPECT_EQ(pastedText("ab\0cd"s, true), "ab");
+  EXPECT_EQ(pastedText("\xC3\xA9\0x"s, false), "\xE9");
+  EXPECT_EQ(pastedText("\xC3\xA9"s, true), "\xC3\xA9") << "STRING is taken as it is";
+  EXPECT_EQ(pastedText("\0"s, false), "");
+}
+
 TEST(CursorBitmaps, TwoColoursMaskAndAFramedSquareForInvertingPixels) {
   IconImage c;
   c.width = c.height = 12;
