@@ -12,7 +12,8 @@ using namespace tw::display::x11;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (bool latin1 : {false, true}) {
-    std::string text = pastedText(bytes, latin1);
+    std::string text(bytes);
+    toPastedText(text, latin1);
     // Never longer than what came, never a NUL inside, STRING taken as is.
     if (text.size() > size || text.find('\0') != std::string::npos) std::abort();
     if (latin1 && bytes.substr(0, text.size()) != text) std::abort();

@@ -227,7 +227,8 @@ bool Clipboard::fetchText(std::string& out, Time time) {
   if (a != Answer::Data) return false;
   // Some owners answer any text target with what they hold: the reply's
   // type, not our request, says which encoding came.
-  out = pastedText(bytes, type == XA_STRING);
+  out = std::move(bytes);
+  toPastedText(out, type == XA_STRING);
   return true;
 }
 

@@ -47,12 +47,6 @@ std::string utf8ToLatin1(std::string_view utf8) {
   return out;
 }
 
-std::string pastedText(std::string_view bytes, bool latin1) {
-  std::string text = latin1 ? std::string(bytes) : utf8ToLatin1(bytes);
-  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-  return text;
-}
-
 namespace {
 void appendToVector(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -124,6 +118,12 @@ std::vector<uint8_t> encodeBmp(const Surface& image) {
     }
   }
   return out;
+}
+
+void toPastedText(std::string& bytes, bool latin1) {
+  if (!latin1) bytes = utf8ToLatin1(bytes);
+  size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) bytes.resize(nul);
 }
 
 }  // namespace tw::display::x11

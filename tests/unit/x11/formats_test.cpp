@@ -56,10 +56,21 @@ TEST(TextEncodings, Latin1SurvivesUtf8AndTheRestBecomesQuestionMarks) {
 
 TEST(TextEncodings, APasteEndsAtTheFirstNulInEitherEncoding) {
   using namespace std::string_literals;
-  EXPECT_EQ(pastedText("ab\0cd"s, true), "ab");
-  EXPECT_EQ(pastedText("\xC3\xA9\0x"s, false), "\xE9");
-  EXPECT_EQ(pastedText("\xC3\xA9"s, true), "\xC3\xA9") << "STRING is taken as it is";
-  EXPECT_EQ(pastedText("\0"s, false), "");
+  struct Case {
+    std::string bytes;
+    bool latin1;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ab\0cd"s, true, "ab"},
+      {"\xC3\xA9\0x"s, false, "\xE9"},
+      {"\xC3\xA9"s, true, "\xC3\xA9"},  // STRING is taken as it is
+      {"\0"s, false, ""},
+  };
+  for (Case c : cases) {
+    toPastedText(c.bytes, c.latin1);
+    EXPECT_EQ(c.bytes, c.text);
+  }
 }
 
 TEST(CursorBitmaps, TwoColoursMaskAndAFramedSquareForInvertingPixels) {
