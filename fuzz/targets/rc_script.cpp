@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What compiles can be written.
     (void)tw::rc::writeRes(script);
   } catch (const tw::rc::CompileError& e) {
-    if (e.where().line < 0 || e.message().empty()) std::abort();
+    // The tool prints it as the one line of its failure.
+    if (e.where().line < 0 || e.message().empty() || e.message().find('\n') != std::string::npos) std::abort();
   }
   return 0;
 }

@@ -468,9 +468,9 @@ class Parser {
       }
       if (result == FileRead::Missing) result = read;
     }
-    if (result == FileRead::Missing) throw CompileError(where, "cannot find the image file \"" + file + "\"");
+    if (result == FileRead::Missing) throw CompileError(where, "cannot find the image file " + quotedName(file));
     if (result != FileRead::Ok)
-      throw CompileError(where, "the image file \"" + file + "\" " + describeFileRead(result));
+      throw CompileError(where, "the image file " + quotedName(file) + " " + describeFileRead(result));
     if (type == kBitmap) {
       add({kBitmap, name, bitmapResource(bytes, where), where});
       return;

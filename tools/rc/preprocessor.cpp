@@ -191,6 +191,7 @@ class Scanner {
       }
       if (pos_ >= s_.size()) throw CompileError(t.where, "expected the closing quote of this string");
       char e = s_[pos_++];
+      if (e == '\n') throw CompileError(t.where, "expected the closing quote of this string on its line");
       switch (e) {
         case 'n': t.text += '\n'; break;
         case 't': t.text += '\t'; break;
@@ -224,7 +225,7 @@ class Scanner {
             if (v > 0xFF) throw CompileError(here(), "octal escape larger than one byte");
             t.text += static_cast<char>(v);
           } else {
-            throw CompileError(here(), std::string("unknown escape '\\") + e + "'");
+            throw CompileError(here(), "unknown escape " + quotedName(std::string("\\") + e));
           }
       }
     }
