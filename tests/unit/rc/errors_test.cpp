@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "script.h"
 
 namespace {
@@ -152,12 +154,17 @@ TEST(CompilerErrors, HostileScriptsEndInOneErrorLine) {
   fs::path dir = scratch();
   fs::create_directories(dir / "folder.ico");
   fs::create_directories(dir / "folder.h");
+  fs::remove(dir / "fifo.h");
+  ASSERT_EQ(mkfifo((dir / "fifo.h").c_str(), 0600), 0);
   const int deep = 100000;
   const HostileCase cases[] = {
       {"image named by empty quotes", "1 ICON \"\"\n", 1, "file name"},
       {"image that is a folder", "\n1 ICON \"folder.ico\"\n", 2, "names a folder"},
       {"include of empty quotes", "#include \"\"\n", 1, "file name"},
       {"include of a folder", "\n\n#include \"folder.h\"\n", 3, "names a folder"},
+      {"include of a FIFO nobody writes", "#include \"fifo.h\"\n", 1, "not a regular file"},
+      {"include of an endless device", "#include \"/dev/zero\"\n", 1, "not a regular file"},
+      {"image from an endless device", "1 BITMAP \"/dev/zero\"\n", 1, "not a regular file"},
       {"image name with a line break", "1 ICON \"a\\nb\"\n", 1, "\"a\\x0Ab\""},
       {"escaped line break", "STRINGTABLE\nBEGIN\n 1 \"a\\\nb\"\nEND\n", 3, "closing quote"},
       {"control character after a backslash", "STRINGTABLE\nBEGIN\n 1 \"a\\\x01\"\nEND\n", 3, "\\x01"},
