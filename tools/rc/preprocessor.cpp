@@ -314,8 +314,8 @@ void Preprocessor::expand(const Token& token, std::vector<Token>& out) {
   const Token* t = &token;
   for (;;) {
     if (++expansionWork_ > kMaxExpansionTokens)
-      throw CompileError(token.where, "macro expansion exceeds " + std::to_string(kMaxExpansionTokens) +
-                                          " tokens; do these macros repeat one another?");
+      throw CompileError(token.where, "the script and its macros expand to more than " +
+                                          std::to_string(kMaxExpansionTokens) + " tokens; do macros repeat one another?");
     bool replaced = false;
     if (t->kind == TokenKind::Identifier) {
       auto it = macros_.find(t->text);
