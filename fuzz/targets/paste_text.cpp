@@ -20,5 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Latin-1 survives the way out to other programs and back.
   if (utf8ToLatin1(latin1ToUtf8(bytes)) != bytes) std::abort();
+  // Only the shortest form of a character reads as it: where nothing became
+  // '?', the text is its own UTF-8 again.
+  std::string latin1 = utf8ToLatin1(bytes);
+  if (latin1.find('?') == std::string::npos && bytes.find('?') == std::string_view::npos &&
+      latin1ToUtf8(latin1) != bytes)
+    std::abort();
   return 0;
 }

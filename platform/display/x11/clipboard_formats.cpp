@@ -42,6 +42,14 @@ std::string utf8ToLatin1(std::string_view utf8) {
       continue;
     }
     i += j;
+    // A sequence longer than its code point needs is malformed: read as
+    // that code point, C0 80 would put a NUL into the text and C1 81 an 'A'
+    // past anything that looks for one.
+    const uint32_t shortest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (extra > 0 && cp < shortest) {
+      out += '?';
+      continue;
+    }
     out += cp <= 0xFF ? static_cast<char>(cp) : '?';
   }
   return out;
