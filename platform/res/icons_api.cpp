@@ -1,5 +1,6 @@
 // LoadIconA, LoadCursorA, LoadImageA and the icon handles' own calls.
 #include "gdi/gdi_objects.h"
+#include "gdi/objects.h"
 #include "kernel/handles.h"
 #include "kernel/last_error.h"
 #include "res/icon_loader.h"
@@ -34,6 +35,8 @@ TW_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx,
       // One given dimension alone stands for a square.
       if (cx && !cy) cy = cx;
       if (cy && !cx) cx = cy;
+      // An icon is a colour and a mask bitmap of that size.
+      if (!tw::gdi::bitmapFits(cx, cy)) return fail(ERROR_NOT_ENOUGH_MEMORY, HANDLE{});
       return tw::res::loadIcon(hInst, name, type == IMAGE_CURSOR, cx, cy, (fuLoad & LR_SHARED) != 0);
     }
   }

@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
   } catch (const tw::rc::CompileError& e) {
     std::cerr << e.what() << "\n";
     return 1;
+  } catch (const std::exception& e) {
+    // Every limit should have been met by a CompileError; should one have
+    // been missed, still fail as the build expects, with one line.
+    std::cerr << script << ": cannot compile: " << e.what() << "\n";
+    return 1;
   }
   return 0;
 }

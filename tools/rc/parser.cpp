@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "files.h"
 #include "script.h"
 #include "tokens.h"
 
@@ -22,6 +21,10 @@ constexpr uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x
                    WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000, DS_SETFONT = 0x0040,
                    SS_ICON = 0x0003, BS_DEFPUSHBUTTON = 0x0001;
 constexpr uint16_t kButtonAtom = 0x0080, kStaticAtom = 0x0082;
+
+// How deep popups and parentheses may nest: real scripts use a handful of
+// levels; the limit keeps a hostile script from exhausting the stack.
+constexpr int kMaxNesting = 64;
 
 std::string describe(const Token& t) {
   switch (t.kind) {
@@ -80,6 +83,22 @@ class Parser {
     if (!acceptWord("BEGIN") && !acceptPunct("{")) expected("BEGIN");
   }
   bool atEnd() const { return peek().isWord("END") || peek().is("}"); }
+  // One more level of nesting (a popup, parentheses, a unary operator) for
+  // as long as it lives.
+  class Nested {
+   public:
+    Nested(Parser& p, const char* what) : p_(p) {
+      if (++p_.nesting_ > kMaxNesting)
+        throw CompileError(p_.peek().where, std::string(what) + " nested deeper than " +
+                                                std::to_string(kMaxNesting) + " levels");
+    }
+    ~Nested() { --p_.nesting_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+   private:
+    Parser& p_;
+  };
   void end() {
     if (!atEnd()) expected("END");
     take();
@@ -92,6 +111,7 @@ class Parser {
   // Expressions: numbers and the constants they name, combined with | & + -
   // and the unary - and ~.
   uint32_t primary() {
+    Nested level(*this, "expressions");
     const Token& t = peek();
     if (t.kind == TokenKind::Number) return take().number;
     if (acceptPunct("(")) {
@@ -192,6 +212,7 @@ class Parser {
     while (!atEnd()) {
       MenuItem item;
       if (acceptWord("POPUP")) {
+        Nested level(*this, "popups");
         item.popup = true;
         item.text = string("the popup's text");
         Location at = peek().where;
@@ -280,6 +301,7 @@ class Parser {
       uint16_t id = word("a string's number");
       acceptPunct(",");
       std::string text = string("the string's text");
+      if (text.size() > 0xFFFF) throw CompileError(where, "a string of the table holds at most 65535 characters");
       if (strings_.count(id)) throw CompileError(where, "string " + std::to_string(id) + " is defined twice");
       strings_[id] = text;
       stringBlocks_.emplace(static_cast<uint16_t>(id / 16), where);
@@ -331,7 +353,10 @@ class Parser {
     if (!peek().isWord("BEGIN") && !peek().is("{"))
       expected("STYLE, EXSTYLE, CAPTION, FONT or BEGIN");
     begin();
-    while (!atEnd()) d.controls.push_back(control());
+    while (!atEnd()) {
+      if (d.controls.size() == 0xFFFF) throw CompileError(peek().where, "a dialog holds at most 65535 controls");
+      d.controls.push_back(control());
+    }
     end();
     add({kDialog, name, encodeDialog(d), where});
   }
@@ -429,17 +454,23 @@ class Parser {
     std::string file = string("the image's file name");
     std::vector<std::string> candidates{(fs::path(scriptDir_) / file).string()};
     for (const auto& d : includeDirs_) candidates.push_back((fs::path(d) / file).string());
+    if (file.empty()) throw CompileError(where, "expected the image's file name between the quotes");
     std::vector<uint8_t> bytes;
-    bool found = false;
+    FileRead result = FileRead::Missing;
     for (const auto& path : candidates) {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) continue;
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      imagesRead.push_back(path);
-      found = true;
-      break;
+      std::string text;
+      FileRead read = readWholeFile(path, text);
+      if (read == FileRead::Ok) {
+        bytes.assign(text.begin(), text.end());
+        imagesRead.push_back(path);
+        result = read;
+        break;
+      }
+      if (result == FileRead::Missing) result = read;
     }
-    if (!found) throw CompileError(where, "cannot find the image file \"" + file + "\"");
+    if (result == FileRead::Missing) throw CompileError(where, "cannot find the image file " + quotedName(file));
+    if (result != FileRead::Ok)
+      throw CompileError(where, "the image file " + quotedName(file) + " " + describeFileRead(result));
     if (type == kBitmap) {
       add({kBitmap, name, bitmapResource(bytes, where), where});
       return;
@@ -452,6 +483,7 @@ class Parser {
 
   std::vector<Token> t_;
   size_t pos_ = 0;
+  int nesting_ = 0;
   std::string scriptDir_;
   std::vector<std::string> includeDirs_;
   std::vector<Resource> out_;

@@ -1,9 +1,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "files.h"
 #include "tokens.h"
 
 namespace tw::rc {
@@ -122,11 +121,13 @@ class Scanner {
         break;
       }
       if (s_[pos_] == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '*') {
+        Location start = here();
         pos_ += 2;
         while (pos_ + 1 < s_.size() && !(s_[pos_] == '*' && s_[pos_ + 1] == '/')) {
           if (s_[pos_] == '\n') ++line_;
           ++pos_;
         }
+        if (pos_ + 1 >= s_.size()) throw CompileError(start, "expected the end of this comment");
         pos_ += 2;
         text += ' ';
         continue;
@@ -190,6 +191,7 @@ class Scanner {
       }
       if (pos_ >= s_.size()) throw CompileError(t.where, "expected the closing quote of this string");
       char e = s_[pos_++];
+      if (e == '\n') throw CompileError(t.where, "expected the closing quote of this string on its line");
       switch (e) {
         case 'n': t.text += '\n'; break;
         case 't': t.text += '\t'; break;
@@ -223,7 +225,7 @@ class Scanner {
             if (v > 0xFF) throw CompileError(here(), "octal escape larger than one byte");
             t.text += static_cast<char>(v);
           } else {
-            throw CompileError(here(), std::string("unknown escape '\\") + e + "'");
+            throw CompileError(here(), "unknown escape " + quotedName(std::string("\\") + e));
           }
       }
     }
@@ -243,11 +245,11 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// The same file by any of its names, for #pragma once and include cycles.
+std::string fileKey(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(path, ec);
+  return ec ? path : p.string();
 }
 
 }  // namespace
@@ -256,7 +258,9 @@ Preprocessor::Preprocessor(std::vector<std::string> includeDirs) : includeDirs_(
 
 std::vector<Token> Preprocessor::run(const std::string& path) {
   std::string text;
-  if (!readFile(path, text)) throw CompileError({path, 0}, "cannot read the file");
+  FileRead read = readWholeFile(path, text);
+  if (read == FileRead::Missing) throw CompileError({path, 0}, "cannot read the file");
+  if (read != FileRead::Ok) throw CompileError({path, 0}, "the script " + describeFileRead(read));
   return runText(path, text);
 }
 
@@ -277,6 +281,7 @@ bool Preprocessor::isDefined(const std::string& name) const {
 
 void Preprocessor::file(const std::string& path, const std::string& text, std::vector<Token>& out) {
   includeStack_.push_back(path);
+  includeKeys_.push_back(fileKey(path));
   size_t depth = conditions_.size();
   Scanner scan(text, path);
   std::string dir = fs::path(path).parent_path().string();
@@ -288,35 +293,66 @@ void Preprocessor::file(const std::string& path, const std::string& text, std::v
       continue;
     }
     if (!reading()) continue;
-    std::set<std::string> active;
-    expand(t, out, active);
+    expand(t, out);
   }
   if (conditions_.size() != depth) throw CompileError(scan.here(), "expected #endif before the end of the file");
   includeStack_.pop_back();
+  includeKeys_.pop_back();
 }
 
-void Preprocessor::expand(const Token& token, std::vector<Token>& out, std::set<std::string>& active) {
-  if (token.kind == TokenKind::Identifier) {
-    auto it = macros_.find(token.text);
-    if (it != macros_.end() && !active.count(token.text)) {
-      active.insert(token.text);
-      for (Token t : it->second) {
-        t.where = token.where;
-        expand(t, out, active);
+// Replaces defined names by what they stand for, again within what they
+// stand for, without recursion: a chain of definitions as long as the script
+// allows costs a level of the list below, not of the stack. A name being
+// replaced stands for itself inside its own replacement, as in C.
+void Preprocessor::expand(const Token& token, std::vector<Token>& out) {
+  struct Level {
+    const std::string* name;
+    const std::vector<Token>* body;
+    size_t next;
+  };
+  std::vector<Level> levels;
+  const Token* t = &token;
+  for (;;) {
+    if (++expansionWork_ > kMaxExpansionTokens)
+      throw CompileError(token.where, "the script and its macros expand to more than " +
+                                          std::to_string(kMaxExpansionTokens) + " tokens; do macros repeat one another?");
+    bool replaced = false;
+    if (t->kind == TokenKind::Identifier) {
+      auto it = macros_.find(t->text);
+      bool active = false;
+      for (const Level& l : levels) active = active || *l.name == t->text;
+      if (it != macros_.end() && !active) {
+        if (levels.size() >= kMaxMacroNesting)
+          throw CompileError(token.where, "macros nested deeper than " + std::to_string(kMaxMacroNesting) +
+                                              " levels in the expansion of '" + token.text + "'");
+        levels.push_back({&it->first, &it->second, 0});
+        replaced = true;
+      } else {
+        uint32_t v;
+        if (systemHeaders_ && builtinConstant(t->text, v)) {
+          Token n = *t;
+          n.kind = TokenKind::Number;
+          n.number = v;
+          n.where = token.where;
+          out.push_back(std::move(n));
+          replaced = true;
+        }
       }
-      active.erase(token.text);
-      return;
     }
-    uint32_t v;
-    if (systemHeaders_ && builtinConstant(token.text, v)) {
-      Token n = token;
-      n.kind = TokenKind::Number;
-      n.number = v;
-      out.push_back(n);
-      return;
+    if (!replaced) {
+      out.push_back(*t);
+      out.back().where = token.where;
+    }
+    for (;;) {
+      if (levels.empty()) return;
+      Level& l = levels.back();
+      if (l.next < l.body->size()) {
+        t = &(*l.body)[l.next++];
+        break;
+      }
+      levels.pop_back();
     }
   }
-  out.push_back(token);
 }
 
 void Preprocessor::directive(const std::string& raw, const Location& where, const std::string& dir,
@@ -358,7 +394,7 @@ void Preprocessor::directive(const std::string& raw, const Location& where, cons
   if (!reading()) return;
 
   if (name == "pragma") {
-    if (rest == "once") onceFiles_.insert(fs::weakly_canonical(includeStack_.back()).string());
+    if (rest == "once") onceFiles_.insert(includeKeys_.back());
     return;  // other pragmas (code_page and the like) do not change what is compiled here
   }
   if (name == "define") {
@@ -396,19 +432,29 @@ void Preprocessor::directive(const std::string& raw, const Location& where, cons
     if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
       throw CompileError(where, "expected \"file\" or <header> after #include");
     std::string file = rest.substr(1, rest.size() - 2);
+    if (file.empty()) throw CompileError(where, "expected a file name between the quotes of #include");
     std::vector<std::string> candidates{(fs::path(dir) / file).string()};
     for (const auto& d : includeDirs_) candidates.push_back((fs::path(d) / file).string());
+    FileRead failure = FileRead::Missing;
     for (const auto& path : candidates) {
       std::string text;
-      if (!readFile(path, text)) continue;
-      std::string key = fs::weakly_canonical(path).string();
+      FileRead read = readWholeFile(path, text);
+      if (read != FileRead::Ok) {
+        if (failure == FileRead::Missing) failure = read;
+        continue;
+      }
+      std::string key = fileKey(path);
       if (onceFiles_.count(key)) return;
-      for (const auto& open : includeStack_)
-        if (fs::weakly_canonical(open).string() == key) throw CompileError(where, "\"" + file + "\" includes itself");
+      for (const auto& open : includeKeys_)
+        if (open == key) throw CompileError(where, "\"" + file + "\" includes itself");
+      if (includeStack_.size() >= kMaxIncludeNesting)
+        throw CompileError(where, "includes nested deeper than " + std::to_string(kMaxIncludeNesting) + " files");
       filesRead_.push_back(path);
       this->file(path, text, out);
       return;
     }
+    if (failure != FileRead::Missing)
+      throw CompileError(where, "the included file \"" + file + "\" " + describeFileRead(failure));
     throw CompileError(where, "cannot find the included file \"" + file + "\"");
   }
   throw CompileError(where, "unknown directive #" + name);

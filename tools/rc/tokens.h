@@ -31,6 +31,13 @@ struct Token {
 // value available instead.
 class Preprocessor {
  public:
+  // Limits far beyond any real script, which keep a hostile one from
+  // exhausting the machine: every token handed out or replaced counts
+  // towards the first.
+  static constexpr size_t kMaxExpansionTokens = 500'000;
+  static constexpr size_t kMaxMacroNesting = 256;
+  static constexpr size_t kMaxIncludeNesting = 64;
+
   // Folders searched for "quoted" includes after the including file's own.
   explicit Preprocessor(std::vector<std::string> includeDirs = {});
 
@@ -48,15 +55,17 @@ class Preprocessor {
   void file(const std::string& path, const std::string& text, std::vector<Token>& out);
   void directive(const std::string& line, const Location& where, const std::string& dir,
                  std::vector<Token>& out);
-  void expand(const Token& token, std::vector<Token>& out, std::set<std::string>& active);
+  void expand(const Token& token, std::vector<Token>& out);
   bool isDefined(const std::string& name) const;
 
   std::vector<std::string> includeDirs_;
   std::vector<std::string> filesRead_;
   std::set<std::string> onceFiles_;
   std::vector<std::string> includeStack_;
+  std::vector<std::string> includeKeys_;  // the same files by their canonical names
   std::map<std::string, std::vector<Token>> macros_;
   bool systemHeaders_ = false;
+  size_t expansionWork_ = 0;  // tokens the expansion of the whole script has handled
 
   struct Condition {
     bool active;      // this branch is being read

@@ -41,6 +41,13 @@ size_t utf8ToLatin1(const char* in, size_t size, char* out) {
       out[o++] = '?';
       continue;
     }
+    // An overlong form is no character: read as one, F0 80 80 80 would put
+    // a NUL inside the text.
+    const uint32_t shortest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (extra > 0 && cp < shortest) {
+      out[o++] = '?';
+      continue;
+    }
     out[o++] = cp <= 0xFF ? static_cast<char>(cp) : '?';
   }
   return o;

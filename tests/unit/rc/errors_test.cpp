@@ -2,9 +2,12 @@
 // what was expected, and the tool writes no output then.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 #include "script.h"
 
@@ -12,8 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of the test's own: the cases run as parallel processes, and one
+// rewriting a fixture while another reads it made cases fail at random.
 fs::path scratch() {
-  fs::path dir = fs::path(TW_BINARY_DIR) / "tests/unit/rc/errors";
+  fs::path dir = fs::path(TW_BINARY_DIR) / "tests/unit/rc/errors" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::create_directories(dir);
   std::ofstream(dir / "ids.h") << "#define IDM_ONE 1\n#define BAD_NAME 70000\n";
   std::ofstream(dir / "short.ico", std::ios::binary) << std::string("\0\0\1\0\1\0", 6);
@@ -109,6 +115,96 @@ TEST(CompilerErrors, TheToolFailsAndWritesNothing) {
   std::ifstream in(log);
   std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(message.find("tool.rc:3: expected ','"), std::string::npos) << message;
+}
+
+}  // namespace
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string chainedDefines(int n) {
+  std::string s = "#define A0 1\n";
+  for (int i = 1; i <= n; ++i) s += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "\n";
+  return s + "A" + std::to_string(n) + " MENU\n";
+}
+
+// Each level doubles the tokens before: 2^40 of them at the end.
+std::string doublingDefines(const char* first) {
+  std::string s = std::string("#define D0 ") + first + "\n";
+  for (int i = 1; i <= 40; ++i)
+    s += "#define D" + std::to_string(i) + " D" + std::to_string(i - 1) + " D" + std::to_string(i - 1) + "\n";
+  return s + "D40\n";
+}
+
+struct HostileCase {
+  const char* what;
+  std::string script;
+  int line;
+  const char* message;
+};
+
+// Scripts that once crashed the tool or ran it out of memory: each must end
+// in one "file:line: message" and exit code 1 like any other error.
+TEST(CompilerErrors, HostileScriptsEndInOneErrorLine) {
+  fs::path dir = scratch();
+  fs::create_directories(dir / "folder.ico");
+  fs::create_directories(dir / "folder.h");
+  fs::remove(dir / "fifo.h");
+  ASSERT_EQ(mkfifo((dir / "fifo.h").c_str(), 0600), 0);
+  const int deep = 100000;
+  const HostileCase cases[] = {
+      {"image named by empty quotes", "1 ICON \"\"\n", 1, "file name"},
+      {"image that is a folder", "\n1 ICON \"folder.ico\"\n", 2, "names a folder"},
+      {"include of empty quotes", "#include \"\"\n", 1, "file name"},
+      {"include of a folder", "\n\n#include \"folder.h\"\n", 3, "names a folder"},
+      {"include of a FIFO nobody writes", "#include \"fifo.h\"\n", 1, "not a regular file"},
+      {"include of an endless device", "#include \"/dev/zero\"\n", 1, "not a regular file"},
+      {"image from an endless device", "1 BITMAP \"/dev/zero\"\n", 1, "not a regular file"},
+      {"image name with a line break", "1 ICON \"a\\nb\"\n", 1, "\"a\\x0Ab\""},
+      {"escaped line break", "STRINGTABLE\nBEGIN\n 1 \"a\\\nb\"\nEND\n", 3, "closing quote"},
+      {"control character after a backslash", "STRINGTABLE\nBEGIN\n 1 \"a\\\x01\"\nEND\n", 3, "\\x01"},
+      {"50000 chained #defines", chainedDefines(50000), 50002, "nested deeper"},
+      {"doubling macros", doublingDefines("x"), 42, "more than 500000 tokens"},
+      {"doubling empty macros", doublingDefines(""), 42, "more than 500000 tokens"},
+      {"100000 nested popups",
+       "1 MENU\nBEGIN\n" + repeat("POPUP \"p\"\nBEGIN\n", deep) + repeat("END\n", deep) + "END\n", 131, "nested deeper"},
+      {"100000 nested parentheses", "1 DIALOGEX " + repeat("(", deep) + "0" + repeat(")", deep) + ", 0, 1, 1\n", 1,
+       "nested deeper"},
+      {"100000 unary minus signs", "1 DIALOGEX " + repeat("-", deep) + "0, 0, 1, 1\n", 1, "nested deeper"},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path script = dir / "hostile.rc", out = dir / "hostile.cpp", log = dir / "hostile.log";
+    std::ofstream(script, std::ios::binary) << c.script;
+    fs::remove(out);
+    std::string command = std::string("'") + TW_RC_TOOL + "' '" + script.string() + "' -o '" + out.string() +
+                          "' 2> '" + log.string() + "'";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_FALSE(fs::exists(out));
+    std::ifstream in(log);
+    std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string prefix = script.string() + ":" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  }
+}
+
+TEST(CompilerErrors, AScriptThatIsAFolderIsAnError) {
+  fs::path dir = scratch();
+  fs::create_directories(dir / "folder.rc");
+  try {
+    tw::rc::compileFile((dir / "folder.rc").string());
+    FAIL() << "compiled without an error";
+  } catch (const tw::rc::CompileError& e) {
+    EXPECT_NE(e.message().find("names a folder"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

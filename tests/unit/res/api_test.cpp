@@ -101,6 +101,27 @@ TEST_F(ResourceApi, LoadImageGivesOwnIconsAtTheSizeAsked) {
   EXPECT_EQ(shared, LoadIconA(instance(), MAKEINTRESOURCEA(107)));
 }
 
+// A size no bitmap can have fails as creating such a bitmap does, instead
+// of scaling the image up to it.
+TEST_F(ResourceApi, LoadImageRefusesSizesNoBitmapCanHave) {
+  size_t before = tw::handles().createdCount(tw::HandleKind::Icon);
+  const struct {
+    int cx, cy;
+  } sizes[] = {{100000, 100000}, {16385, 1}, {1, 16385}, {16384, 16384}, {0x7FFFFFFF, 0x7FFFFFFF}};
+  for (auto [cx, cy] : sizes)
+    for (UINT type : {IMAGE_ICON, IMAGE_CURSOR}) {
+      SCOPED_TRACE(std::to_string(cx) + " x " + std::to_string(cy));
+      SetLastError(0);
+      EXPECT_EQ(LoadImageA(instance(), MAKEINTRESOURCEA(type == IMAGE_ICON ? 107 : 140), type, cx, cy, 0), nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    }
+  EXPECT_EQ(tw::handles().createdCount(tw::HandleKind::Icon), before);
+  HANDLE large = LoadImageA(instance(), MAKEINTRESOURCEA(107), IMAGE_ICON, 512, 256, 0);
+  ASSERT_NE(large, nullptr) << "a large size a bitmap can have still scales";
+  EXPECT_EQ(tw::gdi::iconImage(static_cast<HICON>(large))->width, 512);
+  DestroyIcon(static_cast<HICON>(large));
+}
+
 TEST_F(ResourceApi, CursorsKeepHotspotAndMasks) {
   HCURSOR pipette = LoadCursorA(instance(), MAKEINTRESOURCEA(140));
   ASSERT_NE(pipette, nullptr);

@@ -50,8 +50,32 @@ TEST(TextEncodings, Latin1SurvivesUtf8AndTheRestBecomesQuestionMarks) {
       {"a\x80" "b", "a?b"},               // a stray continuation
       {"a\xC3", "a?"},                    // cut short at the end
       {"\xC3(", "?("},                    // cut short by a new character
+      {"a\xC0\x80" "b", "a?b"},           // an overlong NUL
+      {"\xC1\x81", "?"},                  // an overlong 'A'
+      {"\xE0\x83\xA9", "?"},              // an overlong e acute
+      {"\xF0\x80\x80\x80!", "?!"},        // an overlong NUL of four bytes
   };
   for (const Case& c : cases) EXPECT_EQ(utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
+}
+
+TEST(TextEncodings, APasteEndsAtTheFirstNulInEitherEncoding) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    bool latin1;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ab\0cd"s, true, "ab"},
+      {"\xC3\xA9\0x"s, false, "\xE9"},
+      {"\xC3\xA9"s, true, "\xC3\xA9"},  // STRING is taken as it is
+      {"\0"s, false, ""},
+      {"a\xF0\x80\x80\x80" "b"s, false, "a?b"},  // an overlong NUL is no NUL
+  };
+  for (Case c : cases) {
+    toPastedText(c.bytes, c.latin1);
+    EXPECT_EQ(c.bytes, c.text);
+  }
 }
 
 TEST(CursorBitmaps, TwoColoursMaskAndAFramedSquareForInvertingPixels) {
