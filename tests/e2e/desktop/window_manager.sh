@@ -6,18 +6,10 @@
 # manager can be had, a copied colour outliving the program.
 name=window_manager
 . "$(dirname "$0")/common.sh"
-need openbox xprop xwininfo xclock
+need openbox xprop xwininfo xclock xmessage
 
 start_desktop
-openbox --sm-disable >"$out/openbox.log" 2>&1 &
-# Openbox names its check window early in its start-up, before it takes
-# new windows; a window mapped then can stay unmanaged and unmapped. Its
-# theme is the last thing it publishes, once it manages.
-for _ in $(seq 1 100); do
-  xprop -root _OB_THEME 2>/dev/null | grep -q '=' && break
-  sleep 0.1
-done
-xprop -root _OB_THEME 2>/dev/null | grep -q '=' || die "openbox did not start"
+start_window_manager "$out/openbox.log" openbox --sm-disable
 
 manager=
 if command -v parcellite >/dev/null; then
