@@ -71,8 +71,18 @@ start_desktop() { # start_desktop [WIDTHxHEIGHT]
 start_panel() {
   launch "$exe" "$out/exit-code"
   TW_APP_PID=$TW_LAUNCHED_PID
-  wait_for_window Tintwell
-  sleep 0.5
+  wait_for_window Tintwell "$TW_APP_PID"
+  await_painted
+}
+
+# await_painted: until a screenshot shows the panel drawn at $org.
+await_painted() {
+  local i
+  for i in $(seq 1 50); do
+    screenshot "$out/painted.png" && panel window "$out/painted.png" "$org" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "the panel did not paint at $org"
 }
 
 # at CX CY: the screen point of a client point of the panel at the origin

@@ -125,11 +125,15 @@ show_picture() {
   display -window root "$1" || true
 }
 
-# wait_for_window NAME: waits until a window of that name is mapped.
+# wait_for_window NAME [PID]: waits until a window of that name is mapped;
+# with the PID of the process that makes it, fails at once when that ends.
 wait_for_window() {
   local i
   for i in $(seq 1 100); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+    if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
+      die "the program ended before a window named $1 showed"
+    fi
     sleep 0.1
   done
   die "no window named $1"
