@@ -52,7 +52,6 @@ pick 700 200
 focus_panel
 xdotool mousemove --sync 500 500
 xdotool key --delay 30 Right Right Down
-sleep 0.4
 verify "arrow keys after a click, pointer elsewhere" magnifier "$(shot keys)" "$org" 702 201 1 16
 
 # The caption dragged 200 right and 100 down: the manager moves the panel.
