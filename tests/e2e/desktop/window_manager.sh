@@ -13,8 +13,9 @@ start_window_manager "$out/openbox.log" openbox --sm-disable
 
 manager=
 if command -v parcellite >/dev/null; then
-  # It polls the clipboard and keeps the last text when its owner leaves.
-  HOME="$out" parcellite -n >"$out/parcellite.log" 2>&1 &
+  # It polls the clipboard and keeps the last text when its owner leaves;
+  # its history file shows what it has taken.
+  XDG_DATA_HOME="$out/manager" parcellite -n >"$out/parcellite.log" 2>&1 &
   manager=$!
 else
   echo "skip the clipboard hand-over: no clipboard manager (Debian's parcellite) installed"
@@ -64,8 +65,14 @@ verify "the magnifier unchanged by the move" magnifier "$(shot moved)" "$org" 70
 
 hex=$(copied_hex)
 check "copied" "$(panel colour 702 201)" "$hex"
-# Give the manager's poll a moment to see the copy before the owner leaves.
-sleep 1
+# The manager's poll must see the copy before the owner leaves.
+if [ -n "$manager" ]; then
+  for _ in $(seq 1 50); do
+    grep -qF "$hex" "$out/manager/parcellite/history" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -qF "$hex" "$out/manager/parcellite/history" 2>/dev/null || die "the clipboard manager did not take the copy"
+fi
 quit
 if [ -n "$manager" ]; then
   got=
