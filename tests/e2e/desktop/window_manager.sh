@@ -56,8 +56,28 @@ xdotool key --delay 30 Right Right Down
 verify "arrow keys after a click, pointer elsewhere" magnifier "$(shot keys)" "$org" 702 201 1 16
 
 # The caption dragged 200 right and 100 down: the manager moves the panel.
-drag 360 312 560 412
-sleep 0.3
+# It takes the pointer when the program's move request reaches it, which
+# can be after the first motions and even after a quick release: so the
+# pointer moves on, held, until the panel follows, then to the end, and is
+# released once the panel is there.
+at_least_moved() { [ "$(geometry "$panel_id")" != "300,300 196x150" ]; }
+follows() {
+  local i
+  for i in $(seq 1 50); do
+    xdotool mousemove --sync $((370 + i % 2)) $((320 + i % 2))
+    at_least_moved && return 0
+    sleep 0.1
+  done
+  return 1
+}
+xdotool mousemove --sync 360 312 mousedown 1
+follows || { xdotool mouseup 1; die "the manager did not move the panel with the pointer"; }
+xdotool mousemove --sync 560 412
+for _ in $(seq 1 50); do
+  [ "$(geometry "$panel_id")" = "500,400 196x150" ] && break
+  sleep 0.1
+done
+xdotool mouseup 1
 check "moved by its caption" "500,400 196x150" "$(geometry "$panel_id")"
 org="$((500 + TW_CLIENT_X - 300)),$((400 + TW_CLIENT_Y - 300))"
 verify "drawn at its new place" window "$(shot moved)" "$org"
