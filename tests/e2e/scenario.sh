@@ -28,6 +28,10 @@ rm -rf "$out/files" "$out/failure.png"
 mkdir -p "$out/files"
 if [ -n "$wine" ]; then
   export WINEPREFIX=${TINTWELL_WINEPREFIX:-$out/prefix}
+  # The prefix links its Desktop and Documents to HOME when it is made: a
+  # HOME of its own beside it, kept with it, where those links stay good.
+  export HOME="${WINEPREFIX%/}-home"
+  mkdir -p "$HOME"
   export WINEDEBUG=-all
   # No .NET or Gecko installer dialogs on the first start of a prefix.
   export WINEDLLOVERRIDES="mscoree,mshtml="

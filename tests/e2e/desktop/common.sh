@@ -46,17 +46,28 @@ check() { # check NAME EXPECTED ACTUAL
 }
 
 # shot NAME: a screenshot kept in the output folder; prints its path.
-shot() { screenshot "$out/$1.png"; echo "$out/$1.png"; }
+shot() {
+  screenshot "$out/$1.png"
+  echo "$out/$1.png" >>"$out/shots"
+  echo "$out/$1.png"
+}
 
-# verify NAME COMMAND...: a panel.py check that must pass.
+# verify NAME COMMAND...: a panel.py check that must pass. A check of a
+# screenshot taken by shot is tried again on a new one, for a few seconds:
+# the program may still be painting what the last input asked of it.
 verify() {
-  local what=$1
+  local what=$1 i
   shift
-  if panel "$@" 2>"$out/verify.err"; then
-    pass=$((pass + 1)); echo "ok   $what"
-  else
-    die "$what: $(cat "$out/verify.err")"
-  fi
+  for i in $(seq 1 20); do
+    if panel "$@" 2>"$out/verify.err"; then
+      pass=$((pass + 1)); echo "ok   $what"
+      return 0
+    fi
+    grep -qxF "$2" "$out/shots" 2>/dev/null || break
+    sleep 0.1
+    screenshot "$2"
+  done
+  die "$what: $(cat "$out/verify.err")"
 }
 
 # The picture on the root window, on a server of its own.
@@ -71,8 +82,18 @@ start_desktop() { # start_desktop [WIDTHxHEIGHT]
 start_panel() {
   launch "$exe" "$out/exit-code"
   TW_APP_PID=$TW_LAUNCHED_PID
-  wait_for_window Tintwell
-  sleep 0.5
+  wait_for_window Tintwell "$TW_APP_PID"
+  await_painted
+}
+
+# await_painted: until a screenshot shows the panel drawn at $org.
+await_painted() {
+  local i
+  for i in $(seq 1 50); do
+    screenshot "$out/painted.png" && panel window "$out/painted.png" "$org" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "the panel did not paint at $org"
 }
 
 # at CX CY: the screen point of a client point of the panel at the origin

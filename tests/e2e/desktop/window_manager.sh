@@ -6,23 +6,16 @@
 # manager can be had, a copied colour outliving the program.
 name=window_manager
 . "$(dirname "$0")/common.sh"
-need openbox xprop xwininfo xclock
+need openbox xprop xwininfo xclock xmessage
 
 start_desktop
-openbox --sm-disable >"$out/openbox.log" 2>&1 &
-# Openbox names its check window early in its start-up, before it takes
-# new windows; a window mapped then can stay unmanaged and unmapped. Its
-# theme is the last thing it publishes, once it manages.
-for _ in $(seq 1 100); do
-  xprop -root _OB_THEME 2>/dev/null | grep -q '=' && break
-  sleep 0.1
-done
-xprop -root _OB_THEME 2>/dev/null | grep -q '=' || die "openbox did not start"
+start_window_manager "$out/openbox.log" openbox --sm-disable
 
 manager=
 if command -v parcellite >/dev/null; then
-  # It polls the clipboard and keeps the last text when its owner leaves.
-  HOME="$out" parcellite -n >"$out/parcellite.log" 2>&1 &
+  # It polls the clipboard and keeps the last text when its owner leaves;
+  # its history file shows what it has taken.
+  XDG_DATA_HOME="$out/manager" parcellite -n >"$out/parcellite.log" 2>&1 &
   manager=$!
 else
   echo "skip the clipboard hand-over: no clipboard manager (Debian's parcellite) installed"
@@ -60,12 +53,31 @@ pick 700 200
 focus_panel
 xdotool mousemove --sync 500 500
 xdotool key --delay 30 Right Right Down
-sleep 0.4
 verify "arrow keys after a click, pointer elsewhere" magnifier "$(shot keys)" "$org" 702 201 1 16
 
 # The caption dragged 200 right and 100 down: the manager moves the panel.
-drag 360 312 560 412
-sleep 0.3
+# It takes the pointer when the program's move request reaches it, which
+# can be after the first motions and even after a quick release: so the
+# pointer moves on, held, until the panel follows, then to the end, and is
+# released once the panel is there.
+at_least_moved() { [ "$(geometry "$panel_id")" != "300,300 196x150" ]; }
+follows() {
+  local i
+  for i in $(seq 1 50); do
+    xdotool mousemove --sync $((370 + i % 2)) $((320 + i % 2))
+    at_least_moved && return 0
+    sleep 0.1
+  done
+  return 1
+}
+xdotool mousemove --sync 360 312 mousedown 1
+follows || { xdotool mouseup 1; die "the manager did not move the panel with the pointer"; }
+xdotool mousemove --sync 560 412
+for _ in $(seq 1 50); do
+  [ "$(geometry "$panel_id")" = "500,400 196x150" ] && break
+  sleep 0.1
+done
+xdotool mouseup 1
 check "moved by its caption" "500,400 196x150" "$(geometry "$panel_id")"
 org="$((500 + TW_CLIENT_X - 300)),$((400 + TW_CLIENT_Y - 300))"
 verify "drawn at its new place" window "$(shot moved)" "$org"
@@ -73,8 +85,14 @@ verify "the magnifier unchanged by the move" magnifier "$(shot moved)" "$org" 70
 
 hex=$(copied_hex)
 check "copied" "$(panel colour 702 201)" "$hex"
-# Give the manager's poll a moment to see the copy before the owner leaves.
-sleep 1
+# The manager's poll must see the copy before the owner leaves.
+if [ -n "$manager" ]; then
+  for _ in $(seq 1 50); do
+    grep -qF "$hex" "$out/manager/parcellite/history" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -qF "$hex" "$out/manager/parcellite/history" 2>/dev/null || die "the clipboard manager did not take the copy"
+fi
 quit
 if [ -n "$manager" ]; then
   got=

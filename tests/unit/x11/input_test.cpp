@@ -209,6 +209,7 @@ TEST_F(InputTest, FocusGoesToAViewableWindowAndIsReported) {
 // The cursor the server shows, as ARGB.
 struct Shown {
   int width = 0, height = 0, xhot = 0, yhot = 0;
+  unsigned long serial = 0;  // the server's number for the cursor object
   std::vector<uint32_t> argb;
   uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
 };
@@ -221,6 +222,7 @@ Shown shownCursor(Display* d) {
   s.height = img->height;
   s.xhot = img->xhot;
   s.yhot = img->yhot;
+  s.serial = img->cursor_serial;
   for (int i = 0; i < img->width * img->height; ++i) s.argb.push_back(static_cast<uint32_t>(img->pixels[i]));
   XFree(img);
   return s;
@@ -253,8 +255,12 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   }
   backend_->setCursor(&pipette);
   XSync(x11_->display(), False);
+  // The server shows a cursor change when it has handled the request: the
+  // waits are bounded, not timed, so a slow build only waits longer.
+  const auto limit = std::chrono::seconds(10);
   Shown s;
-  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width == 16; }));
+  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width == 16; }, limit));
+  const unsigned long pipetteSerial = s.serial;
   EXPECT_EQ(s.height, 16);
   EXPECT_EQ(s.xhot, 1);
   EXPECT_EQ(s.yhot, 13);
@@ -272,7 +278,8 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   moveTo(800, 100);
   backend_->setCursor(&square);
   XSync(x11_->display(), False);
-  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width == 32; }));
+  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width == 32; }, limit));
+  const unsigned long squareSerial = s.serial;
   EXPECT_EQ(s.xhot, 0);
   EXPECT_EQ(s.at(0, 0), 0xFF000000u);
   EXPECT_EQ(s.at(15, 7), 0xFF000000u);
@@ -285,8 +292,15 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   moveTo(400, 350);
   backend_->setCursor(nullptr);
   XSync(x11_->display(), False);
-  // No cursor of ours: over our window the desktop's arrow, as over the root.
-  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width != 32; }));
+  // Without a cursor of ours the window shows the desktop's own cursor, the
+  // one over the bare root: whatever a theme draws it as, neither of ours
+  // shows any more and the two are the same.
+  ASSERT_TRUE(eventually(
+      [&] {
+        s = shownCursor(peer_);
+        return s.width > 0 && s.serial != pipetteSerial && s.serial != squareSerial;
+      },
+      limit));
   EXPECT_EQ(s.width, desktop.width);
   EXPECT_EQ(s.height, desktop.height);
   EXPECT_EQ(s.xhot, desktop.xhot);

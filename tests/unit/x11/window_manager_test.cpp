@@ -18,26 +18,7 @@ class WindowManagerTest : public X11Test {
   void SetUp() override {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
     SKIP_WITHOUT_XVFB(server_);
-    ASSERT_TRUE(server_.startClient("openbox"));
-    Display* d = XOpenDisplay(server_.name().c_str());
-    ASSERT_TRUE(d);
-    // Openbox publishes its theme last in its start-up, once it manages new
-    // windows; _NET_SUPPORTED comes earlier, when a map can still be lost.
-    const Atom theme = XInternAtom(d, "_OB_THEME", False);
-    const bool up = eventually(
-        [&] {
-          Atom type = None;
-          int format;
-          unsigned long n = 0, after;
-          unsigned char* data = nullptr;
-          XGetWindowProperty(d, DefaultRootWindow(d), theme, 0, 1, False, AnyPropertyType, &type, &format, &n,
-                             &after, &data);
-          if (data) XFree(data);
-          return n > 0;
-        },
-        10s);
-    XCloseDisplay(d);
-    ASSERT_TRUE(up) << "openbox did not start";
+    ASSERT_TRUE(server_.startWindowManager("openbox")) << "openbox did not start";
     X11Test::SetUp();
   }
   Point rootPosition(WindowId w) {

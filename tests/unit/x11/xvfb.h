@@ -11,6 +11,8 @@ namespace tw::testing_x11 {
 
 // Starts `Xvfb -displayfd` on a free display and points DISPLAY at it;
 // kills it when destroyed. ok() is false when Xvfb is not installed.
+// Before the first server starts, the test process gets a session of its
+// own (see privateSession), which the server and every client inherit.
 class Xvfb {
  public:
   explicit Xvfb(const std::string& screen = "1024x768x24");
@@ -24,6 +26,8 @@ class Xvfb {
   static bool installed();
   // Another program on the server (a window manager); killed with the server.
   bool startClient(const std::string& program);
+  // A window manager, started and awaited until it manages new windows.
+  bool startWindowManager(const std::string& program);
   // SIGKILL lets it leave nothing tidied up, as a crash would.
   void stopClient(int signal = 15);
 
@@ -32,6 +36,17 @@ class Xvfb {
   int clientPid_ = -1;
   std::string name_;
 };
+
+// Makes this process's environment a session of its own, once: a fresh
+// HOME and XDG folders (removed at exit), no cursor theme to be found, no
+// display, session bus, session manager or input method of the caller's.
+// What the machine has installed or the caller's desktop exports then
+// cannot change what a server, a window manager or the backend does.
+void privateSession();
+
+// Returns once a window manager on the server named by display manages a
+// newly mapped window, or false after the limit.
+bool waitUntilManaging(const std::string& display, std::chrono::milliseconds limit);
 
 // Runs a shell command with DISPLAY set; returns its exit status and fills
 // out with its standard output.
