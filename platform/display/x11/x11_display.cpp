@@ -347,7 +347,12 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
         dispatch(e);
         handled = true;
       }
-      if (handled) XFlush(dpy);
+      // What they gathered (exposures, other clients' restacks) is settled
+      // here too, so a caller that only ever looks keeps the panel above.
+      if (handled) {
+        if (XEventsQueued(dpy, QueuedAlready) == 0) settle();
+        XFlush(dpy);
+      }
       if (!pending_.empty()) continue;
       return false;
     }
