@@ -20,8 +20,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Libraries opened at run time, which dpkg-shlibdeps cannot see: libpng for
+# the clipboard's image/png; on Wayland desktops the compositor's capture
+# (libwayland-client) and the portal's routes (libdbus, libpipewire).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
 # Help opens through xdg-open; without it the program still runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libwayland-client0, libdbus-1-3, libpipewire-0.3-0")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm")
 
 set(CPACK_GENERATOR DEB)
