@@ -14,6 +14,8 @@ set(TW_PROGRAM_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 if(TW_PROGRAM_SOURCES)
   add_library(tintwell_program STATIC ${TW_PROGRAM_SOURCES})
   target_compile_options(tintwell_program PRIVATE ${TW_PROGRAM_FLAGS})
+  # Built for size as the layer's start-up code is (platform/CMakeLists.txt).
+  target_compile_options(tintwell_program PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Os>)
   target_include_directories(tintwell_program PUBLIC
     ${CMAKE_SOURCE_DIR}/platform/include ${CMAKE_SOURCE_DIR}/resources ${CMAKE_SOURCE_DIR})
   target_link_libraries(tintwell_program PUBLIC tw_platform)

@@ -111,7 +111,9 @@ class Backend {
   virtual void minimizeWindow(WindowId w) = 0;
   virtual void focusWindow(WindowId w) = 0;
   // Shows the part `dirty` (window coordinates) of the window's surface,
-  // which has the window's outer size.
+  // which has the window's outer size. The backend may show it from the
+  // surface itself later (batched, or again for an exposure): the surface
+  // stays alive until the window is destroyed or presented from another.
   virtual void present(WindowId w, const Surface& surface, const Rect& dirty) = 0;
   // A caption drag begun at screen point p with the left button down. True
   // when the desktop moves the window itself (it reports WindowMoved); false

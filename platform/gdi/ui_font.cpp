@@ -22,18 +22,24 @@ const char kUiFontMap[] =
 }  // namespace
 
 BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : metrics_(metrics) {
-  std::vector<std::string_view> lines;
-  for (size_t at = 0; at < map.size();) {
-    size_t end = map.find('\n', at);
-    if (end == std::string_view::npos) end = map.size();
-    if (end > at) lines.push_back(map.substr(at, end - at));
-    at = end + 1;
-  }
+  // The map is read line by line in place: the font is made at start, and
+  // a table of its thousand lines would be heap taken only to be let go.
+  size_t at = 0;
+  auto nextLine = [&](std::string_view& line) {
+    while (at < map.size()) {
+      size_t end = map.find('\n', at);
+      if (end == std::string_view::npos) end = map.size();
+      line = map.substr(at, end - at);
+      at = end + 1;
+      if (!line.empty()) return true;
+    }
+    return false;
+  };
   std::array<bool, kLast - kFirst + 1> seen{};
   bool seenFallback = false;
   const auto height = static_cast<size_t>(metrics_.height);
-  for (size_t i = 0; i < lines.size(); i += 1 + height) {
-    std::string_view head = lines[i];
+  std::string_view head;
+  while (nextLine(head)) {
     Glyph* g = nullptr;
     std::string name(head);
     if (head == "default") {
@@ -47,12 +53,14 @@ BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : metrics_(met
     } else {
       badMap("expected a character line, found \"" + name + "\"");
     }
-    if (i + height >= lines.size()) badMap("glyph " + name + " is cut short");
-    g->advance = static_cast<int>(lines[i + 1].size());
-    if (g->advance < 1 || g->advance > 32) badMap("glyph " + name + " has a bad width");
     g->rows.assign(height, 0);
     for (size_t y = 0; y < height; ++y) {
-      std::string_view row = lines[i + 1 + y];
+      std::string_view row;
+      if (!nextLine(row)) badMap("glyph " + name + " is cut short");
+      if (y == 0) {
+        g->advance = static_cast<int>(row.size());
+        if (g->advance < 1 || g->advance > 32) badMap("glyph " + name + " has a bad width");
+      }
       if (row.size() != static_cast<size_t>(g->advance)) badMap("glyph " + name + " has rows of unequal width");
       for (size_t x = 0; x < row.size(); ++x) {
         if (row[x] == '#')

@@ -14,9 +14,9 @@ using kernel::fail;
 
 std::optional<IconImage> loadIconImage(HINSTANCE instance, LPCSTR name, bool cursor, int width, int height) {
   if (!instance) {
-    std::optional<uint16_t> id = name ? resourceNumber(name) : std::nullopt;
     std::optional<IconImage> image;
-    if (id) image = cursor ? systemCursorImage(*id) : systemIconImage(*id);
+    if (const std::optional<uint16_t> id = name ? resourceNumber(name) : std::nullopt; id.has_value())
+      image = cursor ? systemCursorImage(id.value()) : systemIconImage(id.value());
     if (!image) return fail(ERROR_RESOURCE_NAME_NOT_FOUND, std::optional<IconImage>{});
     if (width && height) return scaleIcon(*image, width, height);
     return image;

@@ -1,62 +1,12 @@
 #include "display/png/png_encoder.h"
 
-#include <dlfcn.h>
-#include <png.h>
+#include "display/png/png_library.h"
 
 #include <setjmp.h>
 
 namespace tw::png {
 
 namespace {
-
-#define TW_PNG_STRINGIFY2(x) #x
-#define TW_PNG_STRINGIFY(x) TW_PNG_STRINGIFY2(x)
-// The library of the headers we were built with, by its run-time name.
-constexpr const char kLibrary[] = "libpng" TW_PNG_STRINGIFY(PNG_LIBPNG_VER_DLLNUM) ".so." TW_PNG_STRINGIFY(
-    PNG_LIBPNG_VER_SONUM);
-
-// The entry points used, typed from libpng's own declarations.
-struct Api {
-  decltype(&png_create_write_struct) createWriteStruct = nullptr;
-  decltype(&png_create_info_struct) createInfoStruct = nullptr;
-  decltype(&png_destroy_write_struct) destroyWriteStruct = nullptr;
-  decltype(&png_set_longjmp_fn) setLongjmpFn = nullptr;
-  decltype(&png_set_write_fn) setWriteFn = nullptr;
-  decltype(&png_get_io_ptr) getIoPtr = nullptr;
-  decltype(&png_set_IHDR) setIHDR = nullptr;
-  decltype(&png_write_info) writeInfo = nullptr;
-  decltype(&png_write_row) writeRow = nullptr;
-  decltype(&png_write_end) writeEnd = nullptr;
-};
-
-template <typename F>
-bool bind(void* module, const char* name, F& out) {
-  out = reinterpret_cast<F>(dlsym(module, name));
-  return out != nullptr;
-}
-
-const Api* load() {
-  static bool tried = false;
-  static Api api;
-  static const Api* loaded = nullptr;
-  if (tried) return loaded;
-  tried = true;
-  void* m = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!m) return nullptr;
-  const bool ok = bind(m, "png_create_write_struct", api.createWriteStruct) &&
-                  bind(m, "png_create_info_struct", api.createInfoStruct) &&
-                  bind(m, "png_destroy_write_struct", api.destroyWriteStruct) &&
-                  bind(m, "png_set_longjmp_fn", api.setLongjmpFn) && bind(m, "png_set_write_fn", api.setWriteFn) &&
-                  bind(m, "png_get_io_ptr", api.getIoPtr) && bind(m, "png_set_IHDR", api.setIHDR) &&
-                  bind(m, "png_write_info", api.writeInfo) && bind(m, "png_write_row", api.writeRow) &&
-                  bind(m, "png_write_end", api.writeEnd);
-  if (!ok) {
-    dlclose(m);
-    return nullptr;
-  }
-  loaded = &api;
-  return loaded;
-}
 
 void append(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(load()->getIoPtr(png));

@@ -41,10 +41,11 @@ void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* ds
   }
 }
 
-std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool wantShm) {
+std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool wantShm, bool borrow) {
   std::unique_ptr<ImageBuffer> b(new ImageBuffer(c));
   const unsigned w = static_cast<unsigned>(std::max(size.width, 1));
   const unsigned h = static_cast<unsigned>(std::max(size.height, 1));
+  b->size_ = {static_cast<int>(w), static_cast<int>(h)};
   Display* dpy = c.display();
 
   if (wantShm && c.hasShm()) {
@@ -80,6 +81,11 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool 
   const int pad = 32;
   XImage* img = XCreateImage(dpy, c.visual(), c.depth(), ZPixmap, 0, nullptr, w, h, pad, 0);
   if (!img) return nullptr;
+  if (borrow && rowsAreRgb(c, img)) {
+    b->image_ = img;
+    b->borrowed_ = true;
+    return b;
+  }
   img->data = static_cast<char*>(std::calloc(static_cast<size_t>(img->bytes_per_line), h));
   if (!img->data) {
     XDestroyImage(img);
@@ -92,7 +98,10 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool 
 ImageBuffer::~ImageBuffer() {
   if (side_) XDestroyImage(side_);
   if (!image_) return;
-  if (shared_) {
+  if (borrowed_) {
+    image_->data = nullptr;  // the surface's pixels are not ours to free
+    XDestroyImage(image_);
+  } else if (shared_) {
     XShmDetach(conn_.display(), &shm_);
     XSync(conn_.display(), False);
     XDestroyImage(image_);  // frees the structure only
@@ -150,7 +159,22 @@ void ImageBuffer::catchUp() {
   behind_ = {};
 }
 
+bool ImageBuffer::aimAtSource() {
+  if (!source_ || source_->width() <= 0 || source_->height() <= 0) return false;
+  // The surface's rows are 0x00RRGGBB words without padding: the server's
+  // layout here, so the image is a view of them.
+  image_->width = source_->width();
+  image_->height = source_->height();
+  image_->bytes_per_line = source_->width() * 4;
+  image_->data = reinterpret_cast<char*>(const_cast<uint32_t*>(source_->data()));
+  return true;
+}
+
 void ImageBuffer::write(const Surface& src, const Rect& r) {
+  if (borrowed_) {
+    source_ = &src;
+    return;
+  }
   const Rect c = r.intersect(src.bounds()).intersect(Rect{0, 0, image_->width, image_->height});
   lastOnSide_ = {};
   if (c.empty()) return;
@@ -184,11 +208,13 @@ void ImageBuffer::write(const Surface& src, const Rect& r) {
 }
 
 void ImageBuffer::read(const Rect& r, uint32_t* dst, int dstStride) {
+  if (borrowed_) return;
   catchUp();
   decodeImage(conn_, image_, r, dst, dstStride);
 }
 
 void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
+  if (borrowed_) return refresh(d, gc, r);
   const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
   const Rect onSide = lastOnSide_;
   lastOnSide_ = {};
@@ -207,6 +233,12 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
 }
 
 void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
+  if (borrowed_) {
+    if (!aimAtSource()) return;
+    const Rect c = r.intersect(Rect{0, 0, size_.width, size_.height}).intersect(source_->bounds());
+    if (!c.empty()) corePut(conn_.display(), d, gc, image_, c);
+    return;
+  }
   const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
   if (c.empty()) return;
   if (side_ && !behind_.empty()) {
@@ -223,7 +255,7 @@ void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
 }
 
 bool ImageBuffer::fetch(Drawable d, int x, int y) {
-  if (!shared_) return false;
+  if (!shared_ || borrowed_) return false;
   catchUp();
   ErrorTrap trap(conn_.display(), false);
   Bool ok = XShmGetImage(conn_.display(), d, image_, x, y, AllPlanes);

@@ -1,7 +1,10 @@
 // A client-side XImage of the screen's visual: in a shared-memory segment
 // where the server has MIT-SHM, in ordinary memory otherwise. Windows keep
-// one of their size as the copy of what they last presented (answering
-// Expose from it); the screen reader keeps one for large reads.
+// one of their size to show what they present (and answer Expose from);
+// the screen reader keeps one for large reads. An ordinary image for a
+// window, where the server's pixels have the layout of our surfaces, has no
+// pixels of its own: it shows the surface last written, which the layer
+// keeps for as long as the window, rather than a second copy of it.
 #pragma once
 
 #include <memory>
@@ -20,19 +23,25 @@ class ImageBuffer {
   // larger than this is best served without a segment at all.
   static constexpr long kLargestCorePut = 64 * 1024;
 
-  // Null only when even ordinary memory is refused.
-  static std::unique_ptr<ImageBuffer> create(Connection& c, Size size, bool wantShm);
+  // Null only when even ordinary memory is refused. borrow: a window's
+  // image, which may show the surfaces written to it in place.
+  static std::unique_ptr<ImageBuffer> create(Connection& c, Size size, bool wantShm, bool borrow = false);
   ~ImageBuffer();
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 
-  Size size() const { return {image_->width, image_->height}; }
+  Size size() const { return size_; }
   bool shared() const { return shared_; }
+  // Whether src is not the surface this image shows in place: what it
+  // shows of another must go out before src is written.
+  bool showsOtherThan(const Surface& src) const { return borrowed_ && source_ && source_ != &src; }
 
-  // Copies the part r (clipped to both) of src, at the same coordinates.
+  // Copies the part r (clipped to both) of src, at the same coordinates;
+  // an image that shows surfaces in place only takes note of src, which
+  // must then outlive it or be replaced by another write.
   void write(const Surface& src, const Rect& r);
   // Decodes the part r of the image into dst (r.width() pixels per row,
-  // rows top-down).
+  // rows top-down). Not for an image that shows surfaces in place.
   void read(const Rect& r, uint32_t* dst, int dstStride);
   // Shows the part r at the same place in d.
   void put(Drawable d, GC gc, const Rect& r);
@@ -46,11 +55,17 @@ class ImageBuffer {
  private:
   ImageBuffer(Connection& c) : conn_(c) {}
   void waitUntilServerDone();
+  // Points the image at the surface it shows; false when there is none.
+  bool aimAtSource();
   // Brings the shared image up to date with side_ (the server done first).
   void catchUp();
 
   Connection& conn_;
   XImage* image_ = nullptr;
+  Size size_{};
+  // Showing source_ in place: image_ has no pixels of its own.
+  bool borrowed_ = false;
+  const Surface* source_ = nullptr;
   XShmSegmentInfo shm_{};
   bool shared_ = false;
   // A shared put the server may not have read yet: the next write waits.

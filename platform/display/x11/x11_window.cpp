@@ -93,7 +93,7 @@ X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Curs
   setState();
   if (desc.icon) setIcon(*desc.icon);
 
-  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, wantsSegment(frame_));
+  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, wantsSegment(frame_), true);
 }
 
 X11Window::~X11Window() {
@@ -161,7 +161,8 @@ void X11Window::moveTo(const Rect& frame) {
   XMoveResizeWindow(conn_.display(), xid_, frame.left, frame.top, static_cast<unsigned>(std::max(frame.width(), 1)),
                     static_cast<unsigned>(std::max(frame.height(), 1)));
   if (resized)
-    image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)}, wantsSegment(frame));
+    image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)}, wantsSegment(frame),
+                                 true);
 }
 
 bool X11Window::noteConfigured(const Rect& frame) {
@@ -169,7 +170,7 @@ bool X11Window::noteConfigured(const Rect& frame) {
   const bool resized = frame.width() != frame_.width() || frame.height() != frame_.height();
   if (resized) unsent_ = {};  // a new image: the layer presents the new size whole
   frame_ = frame;
-  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, wantsSegment(frame));
+  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, wantsSegment(frame), true);
   return true;
 }
 
@@ -238,6 +239,7 @@ void X11Window::present(const Surface& surface, const Rect& dirty) {
   // A paint presents each drawing call: the pixels are taken now, and go
   // out as one put of what changed when the display sends them (before the
   // program waits, or reads the screen there).
+  if (image_->showsOtherThan(surface)) sendPresented();
   image_->write(surface, r);
   unsent_ = unsent_.empty() ? r : unsent_.unite(r);
 }

@@ -135,12 +135,15 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   const WindowId w = showWindow(panelSpec());
   Surface s = solid({196, 150}, 0x102030);
   backend_->present(w, s, s.bounds());
+  x11_->sendPresentations();  // as the event wait does before it blocks
+  // A part of the surface presented again: only that part goes out, even
+  // where the rest of the surface differs from the screen.
   s.fill(s.bounds(), 0xA0B0C0);
   backend_->present(w, s, Rect{10, 10, 20, 20});
-  x11_->sendPresentations();  // as the event wait does before it blocks
+  x11_->sendPresentations();
   XSync(x11_->display(), False);
 
-  const std::vector<uint32_t> shown = peerRead(Rect::fromSize(300, 300, 196, 150));
+  std::vector<uint32_t> shown = peerRead(Rect::fromSize(300, 300, 196, 150));
   ASSERT_EQ(shown.size(), 196u * 150u);
   auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * 196 + x]; };
   EXPECT_EQ(at(10, 10), 0xA0B0C0u);
@@ -148,6 +151,15 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   EXPECT_EQ(at(20, 19), 0x102030u);
   EXPECT_EQ(at(9, 10), 0x102030u);
   EXPECT_EQ(at(195, 149), 0x102030u);
+
+  // A picture in two colours, presented whole, for the exposure below.
+  s.fill(Rect{0, 0, 98, 150}, 0x405060);
+  backend_->present(w, s, s.bounds());
+  x11_->sendPresentations();
+  XSync(x11_->display(), False);
+  shown = peerRead(Rect::fromSize(300, 300, 196, 150));
+  EXPECT_EQ(at(0, 0), 0x405060u);
+  EXPECT_EQ(at(195, 149), 0xA0B0C0u);
 
   // Cover it with another client's window and take that away again: the
   // backend repaints from what it presented, and tells the layer.

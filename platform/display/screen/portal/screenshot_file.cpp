@@ -1,13 +1,13 @@
 #include "display/screen/portal/screenshot_file.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstring>
+
+#include "display/png/png_encoder.h"
 
 namespace tw::display::screen::portal {
 
@@ -93,82 +93,10 @@ bool takeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string&
   return ok;
 }
 
-namespace {
-
-struct PngSource {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-};
-
-void readBytes(png_structp png, png_bytep out, png_size_t n) {
-  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (n > src->bytes->size() - src->at) png_error(png, "truncated");
-  memcpy(out, src->bytes->data() + src->at, n);
-  src->at += n;
-}
-
-void onError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
-void onWarning(png_structp, png_const_charp) {}
-
-}  // namespace
-
 bool decodePng(const std::vector<uint8_t>& bytes, ScreenFrame& frame, std::string& why) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-    why = "not a PNG";
-    return false;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  PngSource src{&bytes};
-  // Volatile: they are read after a longjmp.
-  png_bytep* volatile rows = nullptr;
-  volatile bool ok = false;
-  if (info && setjmp(png_jmpbuf(png)) == 0) {
-    png_set_read_fn(png, &src, readBytes);
-    png_set_user_limits(png, kMaxFrameSide, kMaxFrameSide);
-    png_set_chunk_malloc_max(png, 8u << 20);
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (!frameSizeAllowed(w, h)) {
-      why = "a PNG beyond our size limits";
-    } else {
-      // Whatever its colour type and depth, read it as 8-bit B, G, R, x:
-      // our own pixel order in memory.
-      png_set_strip_16(png);
-      png_set_palette_to_rgb(png);
-      png_set_expand_gray_1_2_4_to_8(png);
-      png_set_gray_to_rgb(png);
-      png_set_strip_alpha(png);
-      png_set_bgr(png);
-      png_set_filler(png, 0, PNG_FILLER_AFTER);
-      png_set_interlace_handling(png);
-      png_read_update_info(png, info);
-      if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
-        why = "an unexpected PNG layout";
-      } else {
-        frame.width = static_cast<int>(w);
-        frame.height = static_cast<int>(h);
-        frame.pixels.resize(static_cast<size_t>(w) * h);
-        rows = new png_bytep[h];
-        for (png_uint_32 y = 0; y < h; ++y)
-          rows[y] = reinterpret_cast<png_bytep>(frame.pixels.data() + static_cast<size_t>(y) * w);
-        png_read_image(png, rows);
-        ok = true;
-      }
-    }
-  } else if (info) {
-    why = "a damaged PNG";
-  }
-  delete[] rows;
-  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  if (!ok) {
-    frame.width = frame.height = 0;
-    frame.pixels.clear();
-    return false;
-  }
-  // The filler byte is the high byte of each pixel: zero already.
-  return true;
+  // Chunks libpng keeps (text, profiles) are small in any real screenshot.
+  const png::DecodeLimits limits{kMaxFrameSide, kMaxFramePixels, 8u << 20};
+  return png::decode(bytes.data(), bytes.size(), limits, frame.width, frame.height, frame.pixels, why);
 }
 
 }  // namespace tw::display::screen::portal
