@@ -89,16 +89,10 @@ void WindowTarget::visible(Window* w, Region& r) {
 void WindowTarget::changed(const Rect& r) {
   Window* w = findWindow(hwnd_);
   if (!w) return;
-  Window* top = topLevelOf(w);
-  if (!top) return;
-  // Shown at once, as drawing on a classic desktop is: a read of the screen
-  // that follows (a magnifier looking at its own window) sees it.
-  Rect part = r.intersect(top->surface.bounds());
-  display::Backend* b = screen();
-  if (b && top->backendId && top->visible && !top->minimized && !part.empty())
-    b->present(top->backendId, top->surface, part);
-  else
-    markChanged(top, r);
+  // Shown when the queue runs dry, one rectangle per window for the whole
+  // paint; a read of the screen before that shows it first (see
+  // presentOver), so a magnifier looking at its own window sees it drawn.
+  markChanged(topLevelOf(w), r);
 }
 
 }  // namespace tw::user
