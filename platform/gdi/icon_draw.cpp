@@ -4,6 +4,7 @@
 // is combined with what is left. A size other than the icon's own repeats
 // or drops pixels, with no smoothing.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -92,7 +93,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   const bool hasColor = img.xorColor.size() == static_cast<size_t>(img.width) * img.height;
   // The usual case (both parts, over the destination, in colour) has a
   // loop of its own.
-  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono;
+  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono && !icon->keep.empty();
 
   const Rect target = c.toSurface(Rect::fromSize(xLeft, yTop, w, h));
   c.eachClipped(target, [&](const Rect& part) {
@@ -110,15 +111,32 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
       const size_t base = static_cast<size_t>(sy) * img.width;
       uint32_t* row = c.surface->row(py);
       if (plain) {
-        const uint8_t* mask = img.andMask.data() + base;
-        const uint32_t* color = img.xorColor.data() + base;
+        const uint32_t* keep = icon->keep.data() + base;
+        const uint32_t* ink = icon->ink.data() + base;
         uint32_t diff = 0;
-        for (int px = part.left; px < part.right; ++px) {
+        int px = part.left;
+        if (w == img.width) {
+          // At its own width the source row is read straight, four pixels
+          // at a time.
+          typedef uint32_t Four __attribute__((vector_size(16)));
+          Four differ = {};
+          const int sx0 = part.left - target.left;
+          for (; px + 4 <= part.right; px += 4) {
+            Four d, k, i, old;
+            std::memcpy(&old, row + px, sizeof old);
+            std::memcpy(&k, keep + sx0 + (px - part.left), sizeof k);
+            std::memcpy(&i, ink + sx0 + (px - part.left), sizeof i);
+            d = (old & k) ^ i;
+            differ |= d ^ old;
+            std::memcpy(row + px, &d, sizeof d);
+          }
+          diff = differ[0] | differ[1] | differ[2] | differ[3];
+        }
+        for (; px < part.right; ++px) {
           const int sx = cols[px - target.left];
           // Without a branch: masks follow the picture, not a pattern a
           // predictor could learn.
-          const uint32_t keep = 0u - static_cast<uint32_t>(mask[sx] != 0);
-          const uint32_t d = (row[px] & keep) ^ (color[sx] & 0xFFFFFF);
+          const uint32_t d = (row[px] & keep[sx]) ^ ink[sx];
           diff |= d ^ row[px];
           row[px] = d;
         }

@@ -27,8 +27,22 @@ struct IconImage {
 // What an HICON / HCURSOR names in the handle table (kind Icon).
 class IconObject : public HandleObject {
  public:
-  explicit IconObject(IconImage image) : image(std::move(image)) {}
+  explicit IconObject(IconImage image) : image(std::move(image)) {
+    const size_t n = static_cast<size_t>(this->image.width) * this->image.height;
+    if (this->image.width <= 0 || this->image.andMask.size() != n || this->image.xorColor.size() != n) return;
+    keep.resize(n);
+    ink.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      keep[i] = this->image.andMask[i] ? 0xFFFFFFFFu : 0u;
+      ink[i] = this->image.xorColor[i] & 0xFFFFFF;
+    }
+  }
   IconImage image;
+  // Both parts as whole pixels, for drawing (empty when the image lacks
+  // one): keep is all ones where the mask keeps the destination, ink the
+  // XOR colour.
+  std::vector<uint32_t> keep;
+  std::vector<uint32_t> ink;
 };
 
 }  // namespace tw
