@@ -91,10 +91,13 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   }
   const bool hasMask = img.andMask.size() == static_cast<size_t>(img.width) * img.height;
   const bool hasColor = img.xorColor.size() == static_cast<size_t>(img.width) * img.height;
-  // The usual case (both parts, over the destination, in colour) has a
-  // loop of its own.
-  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono && !icon->keep.empty();
+  // The usual case (both parts, over the destination, in colour, at an
+  // icon's size) has a loop of its own over the icon kept at that size.
+  constexpr long long kDrawnPixels = 256 * 256;
+  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono && !icon->keep.empty() &&
+                     static_cast<long long>(w) * h <= kDrawnPixels;
 
+  if (plain) icon->drawAt(w, h, cols);
   const Rect target = c.toSurface(Rect::fromSize(xLeft, yTop, w, h));
   c.eachClipped(target, [&](const Rect& part) {
     // The source row floor((py - top) * height / h), one division per part
@@ -111,32 +114,29 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
       const size_t base = static_cast<size_t>(sy) * img.width;
       uint32_t* row = c.surface->row(py);
       if (plain) {
-        const uint32_t* keep = icon->keep.data() + base;
-        const uint32_t* ink = icon->ink.data() + base;
+        // The icon as drawn at this size, read straight, four pixels at a
+        // time.
+        const size_t at = static_cast<size_t>(py - target.top) * w + (part.left - target.left);
+        const uint32_t* keep = icon->drawnKeep.data() + at - part.left;
+        const uint32_t* ink = icon->drawnInk.data() + at - part.left;
         uint32_t diff = 0;
         int px = part.left;
-        if (w == img.width) {
-          // At its own width the source row is read straight, four pixels
-          // at a time.
-          typedef uint32_t Four __attribute__((vector_size(16)));
-          Four differ = {};
-          const int sx0 = part.left - target.left;
-          for (; px + 4 <= part.right; px += 4) {
-            Four d, k, i, old;
-            std::memcpy(&old, row + px, sizeof old);
-            std::memcpy(&k, keep + sx0 + (px - part.left), sizeof k);
-            std::memcpy(&i, ink + sx0 + (px - part.left), sizeof i);
-            d = (old & k) ^ i;
-            differ |= d ^ old;
-            std::memcpy(row + px, &d, sizeof d);
-          }
-          diff = differ[0] | differ[1] | differ[2] | differ[3];
+        typedef uint32_t Four __attribute__((vector_size(16)));
+        Four differ = {};
+        for (; px + 4 <= part.right; px += 4) {
+          Four d, k, i, old;
+          std::memcpy(&old, row + px, sizeof old);
+          std::memcpy(&k, keep + px, sizeof k);
+          std::memcpy(&i, ink + px, sizeof i);
+          d = (old & k) ^ i;
+          differ |= d ^ old;
+          std::memcpy(row + px, &d, sizeof d);
         }
+        diff = differ[0] | differ[1] | differ[2] | differ[3];
         for (; px < part.right; ++px) {
-          const int sx = cols[px - target.left];
           // Without a branch: masks follow the picture, not a pattern a
           // predictor could learn.
-          const uint32_t d = (row[px] & keep[sx]) ^ ink[sx];
+          const uint32_t d = (row[px] & keep[px]) ^ ink[px];
           diff |= d ^ row[px];
           row[px] = d;
         }
