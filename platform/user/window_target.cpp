@@ -28,9 +28,27 @@ Surface* WindowTarget::resolve(Point& origin, Region& visible) {
   if (!w) return nullptr;
   Window* top = topLevelOf(w);
   if (!top) return nullptr;
+  // A top-level window whose children do not cut its clip has a visible
+  // part that follows from its own fields alone: kept while they stay.
+  const bool alone = w == top && !(area_ == Area::Client && (w->style & WS_CLIPCHILDREN));
+  if (alone && kept_ && keptRect_ == w->rect && keptClient_ == w->client &&
+      keptStyle_ == w->style && keptVisible_ == w->visible) {
+    origin = keptOrigin_;
+    visible = keptRegion_;
+    return &top->surface;
+  }
   origin = this->origin(w);
   visible.clear();
   this->visible(w, visible);
+  kept_ = alone;
+  if (alone) {
+    keptRect_ = w->rect;
+    keptClient_ = w->client;
+    keptStyle_ = w->style;
+    keptVisible_ = w->visible;
+    keptOrigin_ = origin;
+    keptRegion_ = visible;
+  }
   return &top->surface;
 }
 
