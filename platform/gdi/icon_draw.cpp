@@ -85,10 +85,12 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   }
   // floor(i * width / w), stepped: a division per column costs more than
   // drawing the pixel.
-  for (int i = 0, q = 0, rem = 0; i < w; ++i) {
-    cols[i] = q;
-    for (rem += img.width; rem >= w; rem -= w) ++q;
-  }
+  auto mapColumns = [&] {
+    for (int i = 0, q = 0, rem = 0; i < w; ++i) {
+      cols[i] = q;
+      for (rem += img.width; rem >= w; rem -= w) ++q;
+    }
+  };
   const bool hasMask = img.andMask.size() == static_cast<size_t>(img.width) * img.height;
   const bool hasColor = img.xorColor.size() == static_cast<size_t>(img.width) * img.height;
   // The usual case (both parts, over the destination, in colour, at an
@@ -97,6 +99,8 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono && !icon->keep.empty() &&
                      static_cast<long long>(w) * h <= kDrawnPixels;
 
+  // The icon kept at this size needs no map.
+  if (!plain || icon->drawnWidth != w || icon->drawnHeight != h) mapColumns();
   if (plain) icon->drawAt(w, h, cols);
   const Rect target = c.toSurface(Rect::fromSize(xLeft, yTop, w, h));
   c.eachClipped(target, [&](const Rect& part) {
@@ -105,6 +109,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     const long long start = static_cast<long long>(part.top - target.top) * img.height;
     int sy = static_cast<int>(start / h), syRem = static_cast<int>(start % h);
     auto nextRow = [&] {
+      if (plain) return;
       for (syRem += img.height; syRem >= h; syRem -= h) ++sy;
     };
     // The rows that differ, so an icon drawn again over itself reports
