@@ -97,6 +97,14 @@ long long reportCost(const Rect& r) {
 }  // namespace
 
 void Canvas::touched(const Rect& r) {
+  // A window's changes join one rectangle of its own until they are
+  // presented, so one is all it needs from here. A bitmap's go back to a
+  // DIB section's bits, which must get no pixel the drawing left alone.
+  if (!bitmap) {
+    dirty_[0] = dirtyCount_ ? dirty_[0].unite(r) : r;
+    dirtyCount_ = 1;
+    return;
+  }
   // Most drawing lands inside what the same call changed already (ink on
   // its cell's background), or is the call's first change.
   for (int i = 0; i < dirtyCount_; ++i)

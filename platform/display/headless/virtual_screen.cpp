@@ -16,6 +16,10 @@ void clearPixels(uint32_t* p, size_t n) {
   typedef uint32_t Four __attribute__((vector_size(16)));
   const Four zero = {};
   size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(p + i, &zero, sizeof zero);
+    std::memcpy(p + i + 4, &zero, sizeof zero);
+  }
   for (; i + 4 <= n; i += 4) std::memcpy(p + i, &zero, sizeof zero);
   for (; i < n; ++i) p[i] = 0;
 }
