@@ -1,6 +1,9 @@
 // One full repaint of the panel on the headless screen: everything paintPanel
 // does, the magnifier's screen copy and the four field texts included.
 //   TINTWELL_DISPLAY=headless build/bench/program/bench_program
+// Instructions per paint: run it under valgrind --tool=callgrind
+// --toggle-collect='paintPanel(HWND__*)' (and --toggle-collect=GetPixel
+// for the shown paint) and divide by the calls of EndPaint.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,6 +50,30 @@ void BM_PaintPanel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintPanel)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The same, and the paint shown: a read of the screen over the window
+// presents what the paint drew first, as the queue running dry does.
+void BM_PaintPanelShown(benchmark::State& state) {
+  HWND window = openMainWindow();
+  if (!window) {
+    state.SkipWithError("the main window could not be created");
+    return;
+  }
+  probeState.pickedColor = RGB(0xAB, 0xCD, 0xEF);
+  probeState.sampleX = -32768;
+  probeState.sampleY = 32767;
+  probeState.zoomLevel = (unsigned short)state.range(0);
+  RECT frame;
+  GetWindowRect(window, &frame);
+  HDC screen = GetDC(NULL);
+  for (auto _ : state) {
+    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE);
+    paintPanel(window);
+    benchmark::DoNotOptimize(GetPixel(screen, frame.left + 10, frame.top + 50));
+  }
+  ReleaseDC(NULL, screen);
+}
+BENCHMARK(BM_PaintPanelShown)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,26 +13,38 @@ uint32_t Canvas::pixel(COLORREF c) const {
 }
 
 namespace {
-// Sets n pixels from p on, eight at a time where it can, and tells whether
-// any of them was different before (nonzero if so).
+// Sets n pixels from p on, four at a time, and tells whether any of them
+// was different before (nonzero if so). A row's last pixels are one store
+// that overlaps the ones before it: those hold v already.
 uint32_t fillRun(uint32_t* p, size_t n, uint32_t v) {
-  typedef uint32_t Eight __attribute__((vector_size(32)));
-  const Eight eight = {v, v, v, v, v, v, v, v};
-  Eight differ = {};
+  if (n < 4) {
+    uint32_t d = 0;
+    for (size_t i = 0; i < n; ++i) {
+      d |= p[i] ^ v;
+      p[i] = v;
+    }
+    return d;
+  }
+  typedef uint32_t Four __attribute__((vector_size(16)));
+  const Four four = {v, v, v, v};
+  Four differ = {};
+  auto step = [&](size_t i) {
+    Four old;
+    std::memcpy(&old, p + i, sizeof old);
+    differ |= old ^ four;
+    std::memcpy(p + i, &four, sizeof four);
+  };
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    Eight old;
-    std::memcpy(&old, p + i, sizeof old);
-    differ |= old ^ eight;
-    std::memcpy(p + i, &eight, sizeof eight);
+    step(i);
+    step(i + 4);
   }
-  uint32_t d = 0;
-  for (int k = 0; k < 8; ++k) d |= differ[k];
-  for (; i < n; ++i) {
-    d |= p[i] ^ v;
-    p[i] = v;
+  if (i + 4 <= n) {
+    step(i);
+    i += 4;
   }
-  return d;
+  if (i < n) step(n - 4);
+  return differ[0] | differ[1] | differ[2] | differ[3];
 }
 }  // namespace
 
@@ -85,6 +97,14 @@ long long reportCost(const Rect& r) {
 }  // namespace
 
 void Canvas::touched(const Rect& r) {
+  // A window's changes join one rectangle of its own until they are
+  // presented, so one is all it needs from here. A bitmap's go back to a
+  // DIB section's bits, which must get no pixel the drawing left alone.
+  if (!bitmap) {
+    dirty_[0] = dirtyCount_ ? dirty_[0].unite(r) : r;
+    dirtyCount_ = 1;
+    return;
+  }
   // Most drawing lands inside what the same call changed already (ink on
   // its cell's background), or is the call's first change.
   for (int i = 0; i < dirtyCount_; ++i)

@@ -72,8 +72,9 @@ class Canvas {
   void flush();
 
  private:
-  // Notes that drawing changed r. A few separate rectangles are kept, so a
-  // ring or an edge reports its sides rather than all they enclose.
+  // Notes that drawing changed r. For a bitmap a few separate rectangles
+  // are kept, so a ring or an edge commits its sides rather than all they
+  // enclose; a window's target gets one.
   void touched(const Rect& r);
 
   static constexpr int kDirtyRects = 4;

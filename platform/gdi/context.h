@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/geometry.h"
 #include "winapi.h"
 
 namespace tw::gdi {
@@ -31,6 +32,10 @@ class Context {
   // paint to learn which windows show the screen, and repaints those when
   // a newer frame of the screen arrives.
   uint64_t screenReads = 0;
+  // Set by the window manager: shows what our windows drew over the screen
+  // rectangle r (screen pixels) before it is read, so that a read sees the
+  // drawing that came before it, as on a classic desktop.
+  void (*showDrawingOver)(const Rect& r) = nullptr;
 
   // Scratch for blits: a source buffer and the column and row maps.
   std::vector<uint32_t> source;

@@ -135,7 +135,9 @@ bool DeviceContext::read(const Rect& r, uint32_t* out) {
       // A desktop that lets no program read the screen fails the read, as
       // a screen that cannot be read does under Win32: never a black that
       // would look like a colour.
-      Context::get().screenReads++;
+      Context& ctx = Context::get();
+      ctx.screenReads++;
+      if (ctx.showDrawingOver) ctx.showDrawingOver(r);
       display::Backend* b = display::backend();
       return b && b->readScreen(r, out);
     }

@@ -4,6 +4,7 @@
 // is combined with what is left. A size other than the icon's own repeats
 // or drops pixels, with no smoothing.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -84,16 +85,23 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   }
   // floor(i * width / w), stepped: a division per column costs more than
   // drawing the pixel.
-  for (int i = 0, q = 0, rem = 0; i < w; ++i) {
-    cols[i] = q;
-    for (rem += img.width; rem >= w; rem -= w) ++q;
-  }
+  auto mapColumns = [&] {
+    for (int i = 0, q = 0, rem = 0; i < w; ++i) {
+      cols[i] = q;
+      for (rem += img.width; rem >= w; rem -= w) ++q;
+    }
+  };
   const bool hasMask = img.andMask.size() == static_cast<size_t>(img.width) * img.height;
   const bool hasColor = img.xorColor.size() == static_cast<size_t>(img.width) * img.height;
-  // The usual case (both parts, over the destination, in colour) has a
-  // loop of its own.
-  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono;
+  // The usual case (both parts, over the destination, in colour, at an
+  // icon's size) has a loop of its own over the icon kept at that size.
+  constexpr long long kDrawnPixels = 256 * 256;
+  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono && !icon->keep.empty() &&
+                     static_cast<long long>(w) * h <= kDrawnPixels;
 
+  // The icon kept at this size needs no map.
+  if (!plain || icon->drawnWidth != w || icon->drawnHeight != h) mapColumns();
+  if (plain) icon->drawAt(w, h, cols);
   const Rect target = c.toSurface(Rect::fromSize(xLeft, yTop, w, h));
   c.eachClipped(target, [&](const Rect& part) {
     // The source row floor((py - top) * height / h), one division per part
@@ -101,6 +109,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     const long long start = static_cast<long long>(part.top - target.top) * img.height;
     int sy = static_cast<int>(start / h), syRem = static_cast<int>(start % h);
     auto nextRow = [&] {
+      if (plain) return;
       for (syRem += img.height; syRem >= h; syRem -= h) ++sy;
     };
     // The rows that differ, so an icon drawn again over itself reports
@@ -110,15 +119,29 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
       const size_t base = static_cast<size_t>(sy) * img.width;
       uint32_t* row = c.surface->row(py);
       if (plain) {
-        const uint8_t* mask = img.andMask.data() + base;
-        const uint32_t* color = img.xorColor.data() + base;
+        // The icon as drawn at this size, read straight, four pixels at a
+        // time.
+        const size_t at = static_cast<size_t>(py - target.top) * w + (part.left - target.left);
+        const uint32_t* keep = icon->drawnKeep.data() + at - part.left;
+        const uint32_t* ink = icon->drawnInk.data() + at - part.left;
         uint32_t diff = 0;
-        for (int px = part.left; px < part.right; ++px) {
-          const int sx = cols[px - target.left];
+        int px = part.left;
+        typedef uint32_t Four __attribute__((vector_size(16)));
+        Four differ = {};
+        for (; px + 4 <= part.right; px += 4) {
+          Four d, k, i, old;
+          std::memcpy(&old, row + px, sizeof old);
+          std::memcpy(&k, keep + px, sizeof k);
+          std::memcpy(&i, ink + px, sizeof i);
+          d = (old & k) ^ i;
+          differ |= d ^ old;
+          std::memcpy(row + px, &d, sizeof d);
+        }
+        diff = differ[0] | differ[1] | differ[2] | differ[3];
+        for (; px < part.right; ++px) {
           // Without a branch: masks follow the picture, not a pattern a
           // predictor could learn.
-          const uint32_t keep = 0u - static_cast<uint32_t>(mask[sx] != 0);
-          const uint32_t d = (row[px] & keep) ^ (color[sx] & 0xFFFFFF);
+          const uint32_t d = (row[px] & keep[px]) ^ ink[px];
           diff |= d ^ row[px];
           row[px] = d;
         }

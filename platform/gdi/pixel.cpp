@@ -17,8 +17,11 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     Size s = b->screenSize();
     if (px < 0 || py < 0 || px >= s.width || py >= s.height) return CLR_INVALID;
     uint32_t p = 0;
-    Context::get().screenReads++;
-    if (!b->readScreen(Rect{px, py, px + 1, py + 1}, &p)) return CLR_INVALID;
+    Context& ctx = Context::get();
+    ctx.screenReads++;
+    const Rect r{px, py, px + 1, py + 1};
+    if (ctx.showDrawingOver) ctx.showDrawingOver(r);
+    if (!b->readScreen(r, &p)) return CLR_INVALID;
     return colorrefFromPixel(p);
   }
   Canvas c;

@@ -129,6 +129,20 @@ void presentAll() {
   }
 }
 
+void presentOver(const Rect& area) {
+  display::Backend* b = screen();
+  if (!b) return;
+  for (HWND t : ctx().topLevels) {
+    Window* w = findWindow(t);
+    if (!w || !w->backendId || w->dirty.empty() || !w->visible || w->minimized) continue;
+    Rect r = w->dirty.intersect(w->surface.bounds());
+    const Rect onScreen = screenRect(w);
+    if (r.offset(onScreen.left, onScreen.top).intersect(area).empty()) continue;
+    w->dirty = {};
+    if (!r.empty()) b->present(w->backendId, w->surface, r);
+  }
+}
+
 void discardMessagesFor(HWND hwnd) {
   auto drop = [hwnd](std::deque<MSG>& q) {
     q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }),

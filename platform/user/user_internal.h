@@ -56,6 +56,9 @@ bool nextMessage(MSG* out, HWND filter, UINT min, UINT max, UINT remove, bool bl
 void runModalLoop(const std::function<bool(const display::Event&)>& hook,
                   const std::function<bool()>& done);
 void presentAll();
+// Presents what the shown windows drew over area (screen pixels) and have
+// not presented yet, for a read of the screen there.
+void presentOver(const Rect& area);
 void discardMessagesFor(HWND hwnd);
 
 // ---- Input (input.cpp) ----

@@ -28,9 +28,27 @@ Surface* WindowTarget::resolve(Point& origin, Region& visible) {
   if (!w) return nullptr;
   Window* top = topLevelOf(w);
   if (!top) return nullptr;
+  // A top-level window whose children do not cut its clip has a visible
+  // part that follows from its own fields alone: kept while they stay.
+  const bool alone = w == top && !(area_ == Area::Client && (w->style & WS_CLIPCHILDREN));
+  if (alone && kept_ && keptRect_ == w->rect && keptClient_ == w->client &&
+      keptStyle_ == w->style && keptVisible_ == w->visible) {
+    origin = keptOrigin_;
+    visible = keptRegion_;
+    return &top->surface;
+  }
   origin = this->origin(w);
   visible.clear();
   this->visible(w, visible);
+  kept_ = alone;
+  if (alone) {
+    keptRect_ = w->rect;
+    keptClient_ = w->client;
+    keptStyle_ = w->style;
+    keptVisible_ = w->visible;
+    keptOrigin_ = origin;
+    keptRegion_ = visible;
+  }
   return &top->surface;
 }
 
@@ -89,16 +107,10 @@ void WindowTarget::visible(Window* w, Region& r) {
 void WindowTarget::changed(const Rect& r) {
   Window* w = findWindow(hwnd_);
   if (!w) return;
-  Window* top = topLevelOf(w);
-  if (!top) return;
-  // Shown at once, as drawing on a classic desktop is: a read of the screen
-  // that follows (a magnifier looking at its own window) sees it.
-  Rect part = r.intersect(top->surface.bounds());
-  display::Backend* b = screen();
-  if (b && top->backendId && top->visible && !top->minimized && !part.empty())
-    b->present(top->backendId, top->surface, part);
-  else
-    markChanged(top, r);
+  // Shown when the queue runs dry, one rectangle per window for the whole
+  // paint; a read of the screen before that shows it first (see
+  // presentOver), so a magnifier looking at its own window sees it drawn.
+  markChanged(topLevelOf(w), r);
 }
 
 }  // namespace tw::user

@@ -33,6 +33,14 @@ class WindowTarget : public DrawTarget {
   HWND hwnd_;
   Area area_;
   std::optional<Region> paint_;  // client coordinates
+  // What resolve found last for a top-level window, and the fields it
+  // followed from.
+  bool kept_ = false;
+  Rect keptRect_, keptClient_;
+  DWORD keptStyle_ = 0;
+  bool keptVisible_ = false;
+  Point keptOrigin_;
+  Region keptRegion_;
 };
 
 }  // namespace tw::user

@@ -5,6 +5,26 @@
 
 namespace tw::display::headless {
 
+namespace {
+// n black pixels, four to a store: a screen read off the screen's edge is
+// mostly this. Kept a loop: memset's string instruction steps a byte at a
+// time through a few kilobytes, the size of a magnifier's read.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+void clearPixels(uint32_t* p, size_t n) {
+  typedef uint32_t Four __attribute__((vector_size(16)));
+  const Four zero = {};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(p + i, &zero, sizeof zero);
+    std::memcpy(p + i + 4, &zero, sizeof zero);
+  }
+  for (; i + 4 <= n; i += 4) std::memcpy(p + i, &zero, sizeof zero);
+  for (; i < n; ++i) p[i] = 0;
+}
+}  // namespace
+
 VirtualScreen::VirtualScreen(Size size) : desktop_(size.width, size.height, 0) {}
 
 void VirtualScreen::resize(Size size) {
@@ -137,11 +157,20 @@ WindowId VirtualScreen::windowAt(Point p) const {
 void VirtualScreen::compose(const Rect& r, uint32_t* dst) const {
   const int width = r.width();
   if (width <= 0 || r.height() <= 0) return;
-  std::fill(dst, dst + static_cast<size_t>(width) * r.height(), 0u);
   Rect onScreen = r.intersect(desktop_.bounds());
-  for (int y = onScreen.top; y < onScreen.bottom; ++y)
-    std::memcpy(dst + static_cast<size_t>(y - r.top) * width + (onScreen.left - r.left),
-                desktop_.row(y) + onScreen.left, static_cast<size_t>(onScreen.width()) * 4);
+  if (onScreen.empty()) onScreen = Rect{r.left, r.top, r.left, r.top};
+  // Black off the screen only: the desktop covers the rest.
+  const size_t w = static_cast<size_t>(width);
+  clearPixels(dst, w * static_cast<size_t>(onScreen.top - r.top));
+  for (int y = onScreen.top; y < onScreen.bottom; ++y) {
+    uint32_t* row = dst + static_cast<size_t>(y - r.top) * w;
+    const size_t before = static_cast<size_t>(onScreen.left - r.left);
+    clearPixels(row, before);
+    std::memcpy(row + before, desktop_.row(y) + onScreen.left, static_cast<size_t>(onScreen.width()) * 4);
+    clearPixels(row + before + onScreen.width(), static_cast<size_t>(r.right - onScreen.right));
+  }
+  clearPixels(dst + static_cast<size_t>(onScreen.bottom - r.top) * w,
+              w * static_cast<size_t>(r.bottom - onScreen.bottom));
   for (WindowId id : order_) {
     const Entry& e = windows_.at(id);
     if (!e.info.visible || e.info.minimized) continue;

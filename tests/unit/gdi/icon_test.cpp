@@ -85,20 +85,27 @@ TEST(DrawIconEx, ScalesToAnySizeThroughAClipInParts) {
       img.xorColor.push_back(static_cast<uint32_t>(0x010000 * (i % 251) + 0x000100 * (i / 251) + 7));
     for (size_t i = 0; i < img.andMask.size(); i += 4) img.andMask[i] = 1;  // these show d ^ colour
     HICON icon = tw::gdi::createIcon(img, false);
-    MemoryCanvas c(24, 24, 0x336699);
-    // A band across the middle is clipped away, leaving two parts.
-    ExcludeClipRect(c.dc(), 0, 5, 24, 8);
-    ASSERT_TRUE(DrawIconEx(c.dc(), k.x, k.y, icon, k.w, k.h, 0, nullptr, DI_NORMAL));
-    for (int y = 0; y < 24; ++y)
-      for (int x = 0; x < 24; ++x) {
-        uint32_t want = 0x336699;
-        const int dx = x - k.x, dy = y - k.y;
-        if (dx >= 0 && dy >= 0 && dx < k.w && dy < k.h && !(y >= 5 && y < 8)) {
-          const int i = (dy * k.srcH / k.h) * k.srcW + dx * k.srcW / k.w;
-          want = (img.andMask[i] ? 0x336699 : 0) ^ img.xorColor[i];
+    // Drawn at another size before, and twice at this one: each draw shows
+    // this size, whatever size came before.
+    MemoryCanvas other(24, 24, 0x336699);
+    ASSERT_TRUE(DrawIconEx(other.dc(), 0, 0, icon, k.w + 1, k.h + 2, 0, nullptr, DI_NORMAL));
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "after another size" : "again");
+      MemoryCanvas c(24, 24, 0x336699);
+      // A band across the middle is clipped away, leaving two parts.
+      ExcludeClipRect(c.dc(), 0, 5, 24, 8);
+      ASSERT_TRUE(DrawIconEx(c.dc(), k.x, k.y, icon, k.w, k.h, 0, nullptr, DI_NORMAL));
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+          uint32_t want = 0x336699;
+          const int dx = x - k.x, dy = y - k.y;
+          if (dx >= 0 && dy >= 0 && dx < k.w && dy < k.h && !(y >= 5 && y < 8)) {
+            const int i = (dy * k.srcH / k.h) * k.srcW + dx * k.srcW / k.w;
+            want = (img.andMask[i] ? 0x336699 : 0) ^ img.xorColor[i];
+          }
+          ASSERT_EQ(c.pixels().pixel(x, y), want) << "at " << x << "," << y;
         }
-        ASSERT_EQ(c.pixels().pixel(x, y), want) << "at " << x << "," << y;
-      }
+    }
     DestroyIcon(icon);
   }
 }

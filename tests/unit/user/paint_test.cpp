@@ -41,6 +41,7 @@ RECT lastPaint;
 BOOL lastErase;
 bool fillRed;
 COLORREF readBack;
+std::vector<COLORREF> keptDraws;
 
 LRESULT CALLBACK childProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   logMessage("child", msg);
@@ -75,6 +76,20 @@ LRESULT CALLBACK paintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HDC screen = GetDC(nullptr);
         readBack = GetPixel(screen, p.x, p.y);
         ReleaseDC(nullptr, screen);
+        return 0;
+      }
+      if (wp == 'K') {
+        // One window DC kept while the window grows and hides.
+        HDC dc = GetWindowDC(hwnd);
+        keptDraws.clear();
+        keptDraws.push_back(SetPixel(dc, kPanelW + 10, 5, RGB(0, 0, 255)));
+        SetWindowPos(hwnd, nullptr, 0, 0, kPanelW + 20, kPanelH, SWP_NOMOVE | SWP_NOZORDER);
+        keptDraws.push_back(SetPixel(dc, kPanelW + 10, 5, RGB(0, 0, 255)));
+        ShowWindow(hwnd, SW_HIDE);
+        keptDraws.push_back(SetPixel(dc, 5, 5, RGB(0, 0, 255)));
+        ShowWindow(hwnd, SW_SHOW);
+        keptDraws.push_back(SetPixel(dc, 5, 5, RGB(0, 0, 255)));
+        ReleaseDC(hwnd, dc);
         return 0;
       }
       if (wp == 'R') {
@@ -176,6 +191,15 @@ TEST(Paint, TheScreenShowsDrawingAtOnce) {
   d.start(paintMain);
   d.key('S');
   EXPECT_EQ(readBack, RGB(0, 0, 255));
+}
+
+// A DC kept across changes of its window draws where the window is now.
+TEST(Paint, AKeptWindowDcFollowsTheWindowsSizeAndVisibility) {
+  testing::Driver d;
+  d.start(paintMain);
+  d.key('K');
+  const COLORREF none = static_cast<COLORREF>(-1), blue = RGB(0, 0, 255);
+  EXPECT_EQ(keptDraws, (std::vector<COLORREF>{none, blue, none, blue}));
 }
 
 }  // namespace
