@@ -1,6 +1,5 @@
 // GetPixel and SetPixel.
 #include "display/backend.h"
-#include "gdi/context.h"
 #include "gdi/dc.h"
 
 using namespace tw;
@@ -17,11 +16,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     Size s = b->screenSize();
     if (px < 0 || py < 0 || px >= s.width || py >= s.height) return CLR_INVALID;
     uint32_t p = 0;
-    Context& ctx = Context::get();
-    ctx.screenReads++;
-    const Rect r{px, py, px + 1, py + 1};
-    if (ctx.showDrawingOver) ctx.showDrawingOver(r);
-    if (!b->readScreen(r, &p)) return CLR_INVALID;
+    if (!dc->read(Rect{px, py, px + 1, py + 1}, &p)) return CLR_INVALID;
     return colorrefFromPixel(p);
   }
   Canvas c;
