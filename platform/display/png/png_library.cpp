@@ -1,6 +1,6 @@
 #include "display/png/png_library.h"
 
-#include <dlfcn.h>
+#include "display/shared_library.h"
 
 namespace tw::png {
 
@@ -12,12 +12,6 @@ namespace {
 constexpr const char kLibrary[] = "libpng" TW_PNG_STRINGIFY(PNG_LIBPNG_VER_DLLNUM) ".so." TW_PNG_STRINGIFY(
     PNG_LIBPNG_VER_SONUM);
 
-template <typename F>
-bool bind(void* module, const char* name, F& out) {
-  out = reinterpret_cast<F>(dlsym(module, name));
-  return out != nullptr;
-}
-
 }  // namespace
 
 const Api* load() {
@@ -26,32 +20,29 @@ const Api* load() {
   static const Api* loaded = nullptr;
   if (tried) return loaded;
   tried = true;
-  void* m = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!m) return nullptr;
+  static display::SharedLibrary lib({kLibrary});
+  if (!lib.ok()) return nullptr;
   Api& a = api;
   const bool ok =
-      bind(m, "png_create_info_struct", a.createInfoStruct) && bind(m, "png_set_longjmp_fn", a.setLongjmpFn) &&
-      bind(m, "png_get_io_ptr", a.getIoPtr) && bind(m, "png_error", a.error) &&
-      bind(m, "png_create_write_struct", a.createWriteStruct) &&
-      bind(m, "png_destroy_write_struct", a.destroyWriteStruct) && bind(m, "png_set_write_fn", a.setWriteFn) &&
-      bind(m, "png_set_IHDR", a.setIHDR) && bind(m, "png_write_info", a.writeInfo) &&
-      bind(m, "png_write_row", a.writeRow) && bind(m, "png_write_end", a.writeEnd) &&
-      bind(m, "png_create_read_struct", a.createReadStruct) &&
-      bind(m, "png_destroy_read_struct", a.destroyReadStruct) && bind(m, "png_set_read_fn", a.setReadFn) &&
-      bind(m, "png_set_user_limits", a.setUserLimits) && bind(m, "png_set_chunk_malloc_max", a.setChunkMallocMax) &&
-      bind(m, "png_read_info", a.readInfo) && bind(m, "png_get_image_width", a.getImageWidth) &&
-      bind(m, "png_get_image_height", a.getImageHeight) && bind(m, "png_set_strip_16", a.setStrip16) &&
-      bind(m, "png_set_palette_to_rgb", a.setPaletteToRgb) &&
-      bind(m, "png_set_expand_gray_1_2_4_to_8", a.setExpandGray1248) &&
-      bind(m, "png_set_gray_to_rgb", a.setGrayToRgb) && bind(m, "png_set_strip_alpha", a.setStripAlpha) &&
-      bind(m, "png_set_bgr", a.setBgr) && bind(m, "png_set_filler", a.setFiller) &&
-      bind(m, "png_set_interlace_handling", a.setInterlaceHandling) &&
-      bind(m, "png_read_update_info", a.readUpdateInfo) && bind(m, "png_get_rowbytes", a.getRowbytes) &&
-      bind(m, "png_read_image", a.readImage);
-  if (!ok) {
-    dlclose(m);
-    return nullptr;
-  }
+      lib.bind(a.createInfoStruct, "png_create_info_struct") && lib.bind(a.setLongjmpFn, "png_set_longjmp_fn") &&
+      lib.bind(a.getIoPtr, "png_get_io_ptr") && lib.bind(a.error, "png_error") &&
+      lib.bind(a.createWriteStruct, "png_create_write_struct") &&
+      lib.bind(a.destroyWriteStruct, "png_destroy_write_struct") && lib.bind(a.setWriteFn, "png_set_write_fn") &&
+      lib.bind(a.setIHDR, "png_set_IHDR") && lib.bind(a.writeInfo, "png_write_info") &&
+      lib.bind(a.writeRow, "png_write_row") && lib.bind(a.writeEnd, "png_write_end") &&
+      lib.bind(a.createReadStruct, "png_create_read_struct") &&
+      lib.bind(a.destroyReadStruct, "png_destroy_read_struct") && lib.bind(a.setReadFn, "png_set_read_fn") &&
+      lib.bind(a.setUserLimits, "png_set_user_limits") && lib.bind(a.setChunkMallocMax, "png_set_chunk_malloc_max") &&
+      lib.bind(a.readInfo, "png_read_info") && lib.bind(a.getImageWidth, "png_get_image_width") &&
+      lib.bind(a.getImageHeight, "png_get_image_height") && lib.bind(a.setStrip16, "png_set_strip_16") &&
+      lib.bind(a.setPaletteToRgb, "png_set_palette_to_rgb") &&
+      lib.bind(a.setExpandGray1248, "png_set_expand_gray_1_2_4_to_8") &&
+      lib.bind(a.setGrayToRgb, "png_set_gray_to_rgb") && lib.bind(a.setStripAlpha, "png_set_strip_alpha") &&
+      lib.bind(a.setBgr, "png_set_bgr") && lib.bind(a.setFiller, "png_set_filler") &&
+      lib.bind(a.setInterlaceHandling, "png_set_interlace_handling") &&
+      lib.bind(a.readUpdateInfo, "png_read_update_info") && lib.bind(a.getRowbytes, "png_get_rowbytes") &&
+      lib.bind(a.readImage, "png_read_image");
+  if (!ok) return nullptr;
   loaded = &api;
   return loaded;
 }

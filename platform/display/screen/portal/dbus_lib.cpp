@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "display/screen/portal/shared_library.h"
+#include "display/shared_library.h"
 
 namespace tw::display::screen::portal {
 

@@ -1,12 +1,12 @@
 #include "display/screen/wayland/client_library.h"
 
-#include <dlfcn.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <unordered_map>
 
 #include <wayland-client.h>
+
+#include "display/shared_library.h"
 
 namespace tw::display::screen::wayland {
 
@@ -44,37 +44,25 @@ std::unordered_map<wl_proxy*, const wl_interface*>& interfaces() {
   return map;
 }
 
-template <typename F>
-bool find(void* lib, const char* name, F& out) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out) std::fprintf(stderr, "tintwell: libwayland-client has no %s\n", name);
-  return out != nullptr;
-}
-
 }  // namespace
 
 bool loadClientLibrary() {
   if (tried) return loaded;
   tried = true;
-  void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    std::fprintf(stderr, "tintwell: cannot load libwayland-client: %s\n", dlerror());
-    return false;
-  }
-  loaded = find(lib, "wl_proxy_marshal_array_flags", api.marshalArrayFlags) &&
-           find(lib, "wl_proxy_add_listener", api.addListener) && find(lib, "wl_proxy_destroy", api.destroy) &&
-           find(lib, "wl_proxy_get_version", api.getVersion) &&
-           find(lib, "wl_proxy_set_user_data", api.setUserData) &&
-           find(lib, "wl_proxy_get_user_data", api.getUserData) && find(lib, "wl_display_connect", api.connect) &&
-           find(lib, "wl_display_disconnect", api.disconnect) && find(lib, "wl_display_get_fd", api.getFd) &&
-           find(lib, "wl_display_roundtrip", api.roundtrip) &&
-           find(lib, "wl_display_dispatch_pending", api.dispatchPending) &&
-           find(lib, "wl_display_prepare_read", api.prepareRead) &&
-           find(lib, "wl_display_read_events", api.readEvents) &&
-           find(lib, "wl_display_cancel_read", api.cancelRead) && find(lib, "wl_display_flush", api.flush) &&
-           find(lib, "wl_display_get_error", api.getError);
-  // The library stays loaded for the process's life: its proxies may
-  // outlive any one source.
+  static SharedLibrary lib({"libwayland-client.so.0"});
+  loaded = lib.bind(api.marshalArrayFlags, "wl_proxy_marshal_array_flags") &&
+           lib.bind(api.addListener, "wl_proxy_add_listener") && lib.bind(api.destroy, "wl_proxy_destroy") &&
+           lib.bind(api.getVersion, "wl_proxy_get_version") &&
+           lib.bind(api.setUserData, "wl_proxy_set_user_data") &&
+           lib.bind(api.getUserData, "wl_proxy_get_user_data") && lib.bind(api.connect, "wl_display_connect") &&
+           lib.bind(api.disconnect, "wl_display_disconnect") && lib.bind(api.getFd, "wl_display_get_fd") &&
+           lib.bind(api.roundtrip, "wl_display_roundtrip") &&
+           lib.bind(api.dispatchPending, "wl_display_dispatch_pending") &&
+           lib.bind(api.prepareRead, "wl_display_prepare_read") &&
+           lib.bind(api.readEvents, "wl_display_read_events") &&
+           lib.bind(api.cancelRead, "wl_display_cancel_read") && lib.bind(api.flush, "wl_display_flush") &&
+           lib.bind(api.getError, "wl_display_get_error");
+  if (!loaded) std::fprintf(stderr, "tintwell: cannot use libwayland-client: %s\n", lib.error().c_str());
   return loaded;
 }
 
