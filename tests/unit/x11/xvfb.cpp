@@ -122,8 +122,11 @@ Xvfb::Xvfb(const std::string& screen) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-displayfd", fd.c_str(),
-           static_cast<char*>(nullptr));
+    // -noreset: a test that closes its last connection and opens a new one
+    // must not meet the server in the middle of its reset, which refuses
+    // connections on a loaded machine.
+    execlp("Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset", "-displayfd",
+           fd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
