@@ -186,9 +186,14 @@ class Parser {
     uint32_t name = take().number;
     if (name == 0 || name > 0xFFFF) throw CompileError(where, "a resource number must be from 1 to 65535");
     const Token& type = peek();
-    if (type.kind != TokenKind::Identifier) expected("a resource type (MENU, ACCELERATORS, DIALOGEX, ICON, CURSOR or BITMAP)");
-    take();
     uint16_t id = static_cast<uint16_t>(name);
+    if (type.kind == TokenKind::Number) {
+      rawData(id, where);
+      return;
+    }
+    if (type.kind != TokenKind::Identifier)
+      expected("a resource type (MENU, ACCELERATORS, DIALOGEX, ICON, CURSOR, BITMAP or a type number)");
+    take();
     if (type.isWord("MENU")) menu(id, where);
     else if (type.isWord("ACCELERATORS")) accelerators(id, where);
     else if (type.isWord("DIALOGEX")) dialog(id, where);
@@ -447,6 +452,28 @@ class Parser {
     }
     (void)where;
     return c;
+  }
+
+  // A resource of a numbered type written out as its bytes: numbers only,
+  // each stored as a WORD, or as a DWORD with the L suffix, as windres does.
+  void rawData(uint16_t name, const Location& where) {
+    Location typeAt = peek().where;
+    uint32_t type = take().number;
+    if (type == 0 || type > 0xFFFF) throw CompileError(typeAt, "a resource type number must be from 1 to 65535");
+    Resource r{static_cast<uint16_t>(type), name, {}, where, true};
+    begin();
+    while (!atEnd()) {
+      const Token& item = peek();
+      if (item.kind != TokenKind::Number) expected("a number of the raw data (strings are not supported)");
+      take();
+      bool dword = item.text.find_first_of("Ll") != std::string::npos;
+      if (!dword && item.number > 0xFFFF)
+        throw CompileError(item.where, "'" + item.text + "' does not fit in a WORD; write it with the L suffix");
+      for (int i = 0; i < (dword ? 4 : 2); ++i) r.data.push_back(static_cast<uint8_t>(item.number >> (8 * i)));
+      if (!acceptPunct(",")) break;
+    }
+    end();
+    add(std::move(r));
   }
 
   // ICON, CURSOR and BITMAP name a file beside the script.

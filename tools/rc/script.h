@@ -31,6 +31,8 @@ struct Resource {
   uint16_t name = 0;
   std::vector<uint8_t> data;
   Location where;
+  // Given as raw data in the script: windres marks it pure, whatever its type.
+  bool rawData = false;
 };
 
 // A name or number as a template stores it: 0xFFFF and the number, or a

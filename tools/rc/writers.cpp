@@ -87,7 +87,7 @@ std::vector<uint8_t> writeRes(const CompiledScript& script) {
   for (int i = 0; i < 4; ++i) u32(0);
   for (const Resource& r : script.resources) {
     bool image = r.type == kCursor || r.type == kIcon || r.type == kGroupCursor || r.type == kGroupIcon;
-    entry(r.type, r.name, r.data, image ? 0x1010 : 0x1030);
+    entry(r.type, r.name, r.data, image && !r.rawData ? 0x1010 : 0x1030);
   }
   return out;
 }

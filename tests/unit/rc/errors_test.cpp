@@ -70,6 +70,9 @@ const Case kCases[] = {
     {"#if", "#if 1\n#endif\n", 1, "not supported"},
     {"unclosed #ifdef", "#ifdef X\n1 MENU\n", 3, "expected #endif"},
     {"macro with parameters", "#define F(x) x\n", 1, "parameters"},
+    {"string in raw data", "1 14\nBEGIN\n 0, \"abc\"\nEND\n", 3, "a number of the raw data"},
+    {"raw WORD too large", "1 300\nBEGIN\n 1,\n 65536\nEND\n", 4, "L suffix"},
+    {"raw data type 0", "1 0 BEGIN 1 END\n", 1, "type number must be from 1"},
     {"resource defined twice", "1 MENU\nBEGIN\n MENUITEM \"a\", 1\nEND\n1 MENU\nBEGIN\n MENUITEM \"a\", 1\nEND\n", 5,
      "defined twice"},
 };

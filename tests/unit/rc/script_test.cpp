@@ -143,6 +143,13 @@ TEST(TintwellScript, ImagesAreSplitIntoGroupsAndImages) {
     uint16_t image = r.u16();
     EXPECT_EQ(resource(cursor ? 1 : 3, image).size(), bytes);
   }
+  // The capture-area icon names the application icon's image, so the
+  // program carries the picture once; a stale copy of its entry would show
+  // as a difference here.
+  EXPECT_EQ(resource(14, 141), resource(14, 107));
+  int iconImages = 0;
+  for (const auto& r : compiled().resources) iconImages += r.type == 3;
+  EXPECT_EQ(iconImages, 5);
   // The pipette cursor's image starts with its hotspot.
   Reader group(resource(12, 140));
   for (int i = 0; i < 7; ++i) group.u16();
