@@ -24,18 +24,23 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/resources/tintwell.rc APPEND PROPERTY
 # local statics, no stack protector; each function in its own section so
 # the linker drops what is never called; the whole program optimised as one
 # at link time. Win32 promises a 4-byte aligned stack and the program has no
-# vector code, so nothing realigns it.
+# vector code, so nothing realigns it. No frame pointer: this compiler keeps
+# one for the 32-bit Windows target even at -Oz, 150 bytes of code.
 target_compile_options(tintwell PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-Oz -flto -mpreferred-stack-boundary=2 -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  $<$<COMPILE_LANGUAGE:CXX>:-Oz -flto -mpreferred-stack-boundary=2 -fomit-frame-pointer -fno-gcse -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
     -ffunction-sections -fdata-sections -Wall -Wextra -Wno-unused-parameter>)
 # No start-up files and no default libraries: the executable imports the
 # four system libraries and nothing else. HTML Help is loaded at run time.
 # An executable loads at its preferred base, so it carries no relocations.
+# cmake/windows.ld lays the image out in three sections; the time stamp
+# stays zero, so the same sources give the same file.
 target_link_options(tintwell PRIVATE
-  -Oz -flto -mpreferred-stack-boundary=2
+  -Oz -flto -mpreferred-stack-boundary=2 -fomit-frame-pointer -fno-gcse
   -nostartfiles -nostdlib -Wl,-e,_tintwellEntry@0 -Wl,--gc-sections -s
-  -Wl,--subsystem,windows -Wl,--disable-reloc-section)
+  -Wl,--subsystem,windows -Wl,--disable-reloc-section
+  -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/windows.ld -Wl,--no-insert-timestamp)
+set_property(TARGET tintwell APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/windows.ld)
 target_link_libraries(tintwell PRIVATE kernel32 user32 gdi32 comdlg32)
 
 include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
