@@ -23,11 +23,16 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/resources/tintwell.rc APPEND PROPERTY
 # Small: no unwind tables, no exceptions or RTTI, no guard variables for
 # local statics, no stack protector; each function in its own section so
 # the linker drops what is never called; the whole program optimised as one
-# at link time. Win32 promises a 4-byte aligned stack and the program has no
-# vector code, so nothing realigns it. No frame pointer: this compiler keeps
-# one for the 32-bit Windows target even at -Oz, 150 bytes of code.
+# at link time, so the code generation options go to the link as well.
+# Win32 promises a 4-byte aligned stack and the program has no vector code,
+# so nothing realigns it. No frame pointer (this compiler keeps one for the
+# 32-bit Windows target even at -Oz: 150 bytes), no global common
+# subexpression pass (40 bytes more than it saves here) and data aligned as
+# the ABI asks rather than to 32 bytes for arrays (50 bytes of padding).
+set(TW_WINDOWS_CODE_OPTIONS -Oz -flto -mpreferred-stack-boundary=2
+  -fomit-frame-pointer -fno-gcse -malign-data=abi)
 target_compile_options(tintwell PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-Oz -flto -mpreferred-stack-boundary=2 -fomit-frame-pointer -fno-gcse -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  $<$<COMPILE_LANGUAGE:CXX>:${TW_WINDOWS_CODE_OPTIONS} -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
     -ffunction-sections -fdata-sections -Wall -Wextra -Wno-unused-parameter>)
 # No start-up files and no default libraries: the executable imports the
@@ -36,7 +41,7 @@ target_compile_options(tintwell PRIVATE
 # cmake/windows.ld lays the image out in three sections; the time stamp
 # stays zero, so the same sources give the same file.
 target_link_options(tintwell PRIVATE
-  -Oz -flto -mpreferred-stack-boundary=2 -fomit-frame-pointer -fno-gcse
+  ${TW_WINDOWS_CODE_OPTIONS}
   -nostartfiles -nostdlib -Wl,-e,_tintwellEntry@0 -Wl,--gc-sections -s
   -Wl,--subsystem,windows -Wl,--disable-reloc-section
   -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/windows.ld -Wl,--no-insert-timestamp)
