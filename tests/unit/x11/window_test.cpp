@@ -163,13 +163,7 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
 
   // Cover it with another client's window and take that away again: the
   // backend repaints from what it presented, and tells the layer.
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFFFFFF;
-  attrs.override_redirect = True;
-  ::Window cover = XCreateWindow(peer_, DefaultRootWindow(peer_), 280, 280, 100, 100, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attrs);
-  XMapRaised(peer_, cover);
-  XSync(peer_, False);
+  const ::Window cover = peerWindow(Rect::fromSize(280, 280, 100, 100), 0xFFFFFF, true);
   ASSERT_TRUE(eventually([&] { return peerRead(Rect::fromSize(310, 310, 1, 1)) == std::vector<uint32_t>{0xFFFFFF}; }));
   XDestroyWindow(peer_, cover);
   Event e;
@@ -240,13 +234,7 @@ TEST_F(WindowTest, AReadAgainSeesOurPresentationsAtOnceAndOtherClientsAfterAWait
   backend_->present(w, s, Rect{0, 0, 20, 20});
   EXPECT_EQ(read(square)[25 * 60 + 25], 0xA0B0C0u);
 
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFFFFFF;
-  attrs.override_redirect = True;
-  ::Window cover = XCreateWindow(peer_, DefaultRootWindow(peer_), 270, 270, 20, 20, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attrs);
-  XMapRaised(peer_, cover);
-  XSync(peer_, False);
+  const ::Window cover = peerWindow(Rect::fromSize(270, 270, 20, 20), 0xFFFFFF, true);
   pump(std::chrono::milliseconds(20));
   EXPECT_EQ(read(square)[0], 0xFFFFFFu);
   XDestroyWindow(peer_, cover);
@@ -269,15 +257,8 @@ TEST_F(WindowTest, DeleteWindowRequestBecomesCloseRequest) {
 }
 
 TEST_F(WindowTest, TopmostStaysAboveOtherClientsWithoutAWindowManager) {
-  const WindowId w = showWindow(panelSpec());
-  Surface s = solid({196, 150}, 0x00FF00);
-  backend_->present(w, s, s.bounds());
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFF0000;
-  ::Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 250, 250, 200, 200, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWBackPixel, &attrs);
-  XMapRaised(peer_, other);
-  XSync(peer_, False);
+  showPanelOf(0x00FF00);
+  const ::Window other = peerWindow(Rect::fromSize(250, 250, 200, 200), 0xFF0000);
   EXPECT_TRUE(eventually([&] {
     pump(std::chrono::milliseconds(0));
     return peerRead(Rect::fromSize(320, 320, 1, 1)) == std::vector<uint32_t>{0x00FF00};
