@@ -39,21 +39,8 @@ if [ -n "$wine" ]; then
   export WINEDLLOVERRIDES="mscoree,mshtml="
 fi
 
-# Every failure leaves a picture of the screen as it was.
-die() {
-  import -window root "$out/failure.png" 2>/dev/null || true
-  echo "FAIL: $* (screen: $out/failure.png)" >&2
-  exit 1
-}
-
-pass=0
-check() { # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    pass=$((pass + 1)); echo "ok   $1"
-  else
-    die "$1: expected '$2', got '$3'"
-  fi
-}
+# shellcheck source=lib/checks.sh
+. "$here/tests/e2e/lib/checks.sh"
 
 # A path of this machine as the program names it: under Wine through its Z:
 # drive, on Linux as it is.
