@@ -105,11 +105,7 @@ TEST_F(WindowTest, MainWindowCarriesWhatTheDesktopReadsBeforeTheFirstMap) {
 
 TEST_F(WindowTest, DialogsAreTransientAndModalAndPopupsBypassTheWindowManager) {
   const WindowId panel = backend_->createWindow(panelSpec());
-  WindowSpec d;
-  d.frame = Rect::fromSize(320, 320, 120, 80);
-  d.title = "About";
-  d.role = WindowRole::Dialog;
-  d.owner = panel;
+  const WindowSpec d = aboutSpec(panel, Rect::fromSize(320, 320, 120, 80));
   const WindowId dialog = backend_->createWindow(d);
   WindowSpec p = d;
   p.role = WindowRole::Popup;
@@ -277,12 +273,7 @@ TEST_F(WindowTest, ADialogShownOverTheTopmostPanelStaysAboveIt) {
   const WindowId panel = showWindow(panelSpec());
   XSync(x11_->display(), False);
   pump(std::chrono::milliseconds(50));
-  WindowSpec d;
-  d.frame = Rect::fromSize(350, 340, 120, 80);
-  d.title = "About";
-  d.role = WindowRole::Dialog;
-  d.owner = panel;
-  const WindowId dialog = backend_->createWindow(d);
+  const WindowId dialog = backend_->createWindow(aboutSpec(panel, Rect::fromSize(350, 340, 120, 80)));
   backend_->showWindow(dialog, true);
   Surface green = solid({196, 150}, 0x00FF00), blue = solid({120, 80}, 0x0000FF);
   EXPECT_TRUE(eventually([&] {

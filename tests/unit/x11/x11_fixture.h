@@ -55,6 +55,15 @@ class X11Test : public ::testing::Test {
     s.topmost = true;
     return s;
   }
+  // The About box as the program makes it, owned by the panel.
+  WindowSpec aboutSpec(WindowId panel, Rect frame) const {
+    WindowSpec s;
+    s.frame = frame;
+    s.title = "About";
+    s.role = WindowRole::Dialog;
+    s.owner = panel;
+    return s;
+  }
   // Creates, shows and waits until the window is viewable.
   WindowId showWindow(const WindowSpec& desc);
   // The panel shown and painted all in one colour (the fixture keeps the
