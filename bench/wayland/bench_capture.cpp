@@ -8,7 +8,8 @@
 //                       read of a new point: it must come within two frames
 //   repaint_read        the 60x60 read again, with nothing new: it must not
 //                       wait for a capture, on a still or a changing screen
-// The summary gives each as a ratio to the frame interval.
+// Each case has a source of its own, made before its timing starts. The
+// summary gives each as a ratio to the frame interval.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 
@@ -29,15 +30,19 @@ using tw::Rect;
 using tw::display::screen::ScreenSource;
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<ScreenSource> source;
 std::map<std::string, double> meanMs;  // per benchmark, from its last run
 
 double elapsedMs(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
+std::unique_ptr<ScreenSource> openSource() {
+  tw::display::screen::SourceContext ctx;
+  return tw::display::screen::wayland::makeCaptureSource(ctx);
+}
+
 // What the backend's event wait does for the source, until a new frame.
-bool waitNewFrame(int timeoutMs) {
+bool waitNewFrame(ScreenSource* source, int timeoutMs) {
   const Clock::time_point start = Clock::now();
   while (elapsedMs(start) < timeoutMs) {
     const int fd = source->pollFd();
@@ -54,15 +59,17 @@ void record(benchmark::State& state, const char* name, double totalMs) {
 }
 
 void frameInterval(benchmark::State& state) {
+  auto source = openSource();
+  if (!source) return state.SkipWithError("no capture source");
   std::vector<uint32_t> px(60 * 60);
   const Rect animated = Rect::fromSize(20, 20, 60, 60);
   source->read(animated, px.data());
-  waitNewFrame(500);
+  waitNewFrame(source.get(), 500);
   double total = 0;
   for (auto _ : state) {
     const Clock::time_point t = Clock::now();
     // The repaint a new frame causes reads, which keeps the source watching.
-    if (!waitNewFrame(1000)) state.SkipWithError("no new frame: is the animated window there?");
+    if (!waitNewFrame(source.get(), 1000)) state.SkipWithError("no new frame: is the animated window there?");
     source->read(animated, px.data());
     total += elapsedMs(t);
   }
@@ -70,6 +77,8 @@ void frameInterval(benchmark::State& state) {
 }
 
 void pickAfterRelease(benchmark::State& state) {
+  auto source = openSource();
+  if (!source) return state.SkipWithError("no capture source");
   std::vector<uint32_t> px(60 * 60);
   int i = 0;
   double total = 0;
@@ -85,6 +94,8 @@ void pickAfterRelease(benchmark::State& state) {
 }
 
 void repaintRead(benchmark::State& state, Rect r, const char* name) {
+  auto source = openSource();
+  if (!source) return state.SkipWithError("no capture source");
   std::vector<uint32_t> px(static_cast<size_t>(r.width()) * r.height());
   source->markStale();
   source->read(r, px.data());  // the pick; what follows are repaints
@@ -111,9 +122,7 @@ void repaintRead(benchmark::State& state, Rect r, const char* name) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  tw::display::screen::SourceContext ctx;
-  source = tw::display::screen::wayland::makeCaptureSource(ctx);
-  if (!source) {
+  if (!openSource()) {
     std::fprintf(stderr, "bench_wayland: no capture route (WAYLAND_DISPLAY, screen copy); see run.sh\n");
     return 1;
   }
@@ -134,7 +143,6 @@ int main(int argc, char** argv) {
     for (const char* name : {"pick_after_release", "repaint_read/still", "repaint_read/changing"})
       if (meanMs.count(name)) std::printf("  %-24s %.6f frames\n", name, meanMs[name] / frame);
   }
-  source.reset();
   benchmark::Shutdown();
   return 0;
 }

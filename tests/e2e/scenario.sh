@@ -15,6 +15,8 @@ exe=$(realpath "${1:?usage: tests/e2e/scenario.sh path/to/tintwell[.exe]}")
 here=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=lib/xsession.sh
 . "$here/tests/e2e/lib/xsession.sh"
+# shellcheck source=lib/save_as.sh
+. "$here/tests/e2e/lib/save_as.sh"
 
 wine=
 case "$exe" in *.exe) wine=wine ;; esac
@@ -37,21 +39,8 @@ if [ -n "$wine" ]; then
   export WINEDLLOVERRIDES="mscoree,mshtml="
 fi
 
-# Every failure leaves a picture of the screen as it was.
-die() {
-  import -window root "$out/failure.png" 2>/dev/null || true
-  echo "FAIL: $* (screen: $out/failure.png)" >&2
-  exit 1
-}
-
-pass=0
-check() { # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    pass=$((pass + 1)); echo "ok   $1"
-  else
-    die "$1: expected '$2', got '$3'"
-  fi
-}
+# shellcheck source=lib/checks.sh
+. "$here/tests/e2e/lib/checks.sh"
 
 # A path of this machine as the program names it: under Wine through its Z:
 # drive, on Linux as it is.
@@ -128,62 +117,14 @@ hover() {
   xdotool mousemove --sync "$hx" "$hy"
 }
 
-# save BITS TYPE_DOWNS NAME: File, Save as; the type chosen in the type list
-# by keyboard; the path typed; Enter.
-save() {
-  hover
-  xdotool key alt+f
-  sleep 0.3
-  xdotool key Return
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  sleep 0.5
-  xdotool key alt+t
-  for _ in $(seq 1 "$2"); do xdotool key Down; done
-  xdotool key alt+n End shift+Home
-  xdotool type --delay 10 "$(hostpath "$out/files/$3")"
-  screenshot "$out/save-$1.png"
-  xdotool key Return
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
-}
-
-# saved BITS TYPE_DOWNS NAME FILE: saves, and waits for FILE to be written.
-# A dialog that opens slowly on a loaded machine may miss the first keys;
-# then it is still open, or nothing was written: it is closed and the save
-# tried again, as a user would.
-saved() {
-  local attempt
-  for attempt in 1 2 3; do
-    save "$1" "$2" "$3"
-    for _ in $(seq 1 50); do
-      [ -f "$4" ] && return 0
-      sleep 0.1
-    done
-    echo "note: no $4 after save attempt $attempt; trying again" >&2
-    if xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1; then
-      hover
-      xdotool key Escape
-      for _ in $(seq 1 50); do
-        xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || break
-        sleep 0.1
-      done
-    fi
-  done
-  return 1
-}
-
 # bits, downs in the type list, name typed, file written, length, offset
 for row in "24 0 area24 area24.bmp 822 54" \
            "16 1 area16.bmp area16.bmp 566 54" \
            "8 2 area8.bmp area8.bmp 1334 1078"; do
   read -r bits downs typed file length offset <<<"$row"
   f="$out/files/$file"
-  saved "$bits" "$downs" "$typed" "$f" || die "no file $file after saving at $bits bits"
+  saved_as hover "$downs" "$(hostpath "$out/files/$typed")" "$f" "$out/save-$bits.png" ||
+    die "no file $file after saving at $bits bits"
   check "$file: length" "$length" "$(stat -c %s "$f")"
   check "$file: bfOffBits" "$offset" "$(le "$f" 10 4)"
   check "$file: biBitCount" "$bits" "$(le "$f" 28 2)"

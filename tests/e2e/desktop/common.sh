@@ -29,21 +29,8 @@ out=${TINTWELL_E2E_DIR:-$(mktemp -d)}/$name
 rm -rf "$out"
 mkdir -p "$out"
 
-# Every failure leaves a picture of the screen as it was.
-die() {
-  import -window root "$out/failure.png" 2>/dev/null || true
-  echo "FAIL: $* (screen: $out/failure.png)" >&2
-  exit 1
-}
-
-pass=0
-check() { # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    pass=$((pass + 1)); echo "ok   $1"
-  else
-    die "$1: expected '$2', got '$3'"
-  fi
-}
+# shellcheck source=../lib/checks.sh
+. "$desktop_dir/../lib/checks.sh"
 
 # shot NAME: a screenshot kept in the output folder; prints its path.
 shot() {

@@ -22,6 +22,8 @@ for tool in sway Xwayland grim xdotool xclip dbus-daemon pipewire wireplumber \
 done
 [ -r "${TW_PORTAL_SHIM:-}" ] || { echo "SKIP: no TW_PORTAL_SHIM"; exit 77; }
 
+# shellcheck source=../lib/checks.sh
+. "$here/tests/e2e/lib/checks.sh"
 die() {
   [ -n "${TW_SESSION_DIR:-}" ] && cp "$TW_SESSION_DIR"/*.log "$out/" 2>/dev/null || true
   echo "FAIL: $*" >&2
@@ -35,15 +37,6 @@ die() {
 # 19-pixel caption and menu bar.
 TW_CLIENT_X=303 TW_CLIENT_Y=341
 client() { echo "$((TW_CLIENT_X + $1)) $((TW_CLIENT_Y + $2))"; }
-
-pass=0
-check() { # NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    pass=$((pass + 1)); echo "ok   $1"
-  else
-    die "$1: expected '$2', got '$3'"
-  fi
-}
 
 start_sway_session 1024x768
 start_portal_stack

@@ -73,21 +73,7 @@ clipboard image/png >"$out/area.png"
 verify "area drag: the copied image holds the screen's pixels" area "$out/area.png" $ax $ay 16
 
 # File, Save as, at 24 bits (the type list's first entry).
-focus_panel
-xdotool key alt+f
-sleep 0.3
-xdotool key Return
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 0.5
-xdotool key alt+n End shift+Home
-xdotool type --delay 10 "$out/area24.bmp"
-xdotool key Return
-for _ in $(seq 1 50); do [ -s "$out/area24.bmp" ] && break; sleep 0.1; done
-sleep 0.3
-[ -s "$out/area24.bmp" ] || die "Save wrote no area24.bmp"
+saved_as focus_panel 0 "$out/area24.bmp" "$out/area24.bmp" || die "Save wrote no area24.bmp"
 check "saved file: 24 bits" 24 "$(od -An -tu2 -j28 -N2 --endian=little "$out/area24.bmp" | tr -d ' ')"
 verify "saved file holds the screen's pixels" area "$out/area24.bmp" $ax $ay 16
 

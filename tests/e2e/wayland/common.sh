@@ -10,6 +10,8 @@ need sway Xwayland grim swaymsg xhost setpriv
 [ -x "$TW_WAYLAND_TOOLS/tw_wl_pointer" ] || skip "the harness's clients are not built"
 # shellcheck source=session.sh
 . "$wayland_dir/session.sh"
+# shellcheck source=../lib/save_as.sh
+. "$wayland_dir/../lib/save_as.sh"
 
 # In logical pixels, as the X root has them, at any output scale.
 screenshot() { grim -s 1 -t png "$1"; }

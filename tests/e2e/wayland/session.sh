@@ -53,6 +53,9 @@ start_sway_session() {
   command -v sway >/dev/null || die "sway is not installed"
   command -v Xwayland >/dev/null || die "Xwayland is not installed"
   [ -x "$TW_WAYLAND_TOOLS/tw_wl_pointer" ] || die "no harness clients in TW_WAYLAND_TOOLS"
+  # The private session of tests/e2e/lib/xsession.sh, where a test has one,
+  # keeps its folder apart from this one (which sway's user must reach).
+  TW_PRIVATE_SESSION_DIR=${TW_PRIVATE_SESSION_DIR-${TW_SESSION_DIR:-}}
   TW_SESSION_DIR=$(mktemp -d)
   chmod 755 "$TW_SESSION_DIR"
   local run=$TW_SESSION_DIR/run home=$TW_SESSION_DIR/home
@@ -84,7 +87,7 @@ CONF
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$outputs \
     sway -c "$home/sway.conf" >"$TW_SESSION_DIR/sway.log" 2>&1 &
   TW_SWAY_PID=$!
-  trap stop_sway_session EXIT
+  trap _sway_session_exit EXIT
   local i
   for i in $(seq 1 100); do
     [ -s "$home/display" ] && break
@@ -125,6 +128,16 @@ stop_sway_session() {
   TW_SWAY_PID=
   [ -n "${TW_SESSION_DIR:-}" ] && rm -rf "$TW_SESSION_DIR"
   TW_SESSION_DIR=
+}
+
+# At exit: this session stopped, then the private session's own end, which
+# this trap took the place of.
+_sway_session_exit() {
+  stop_sway_session
+  if [ -n "${TW_PRIVATE_SESSION_DIR:-}" ] && type tw_end_session >/dev/null 2>&1; then
+    TW_SESSION_DIR=$TW_PRIVATE_SESSION_DIR
+    tw_end_session
+  fi
 }
 
 # place TITLE X Y: floats the window of that title and puts it at (X, Y).

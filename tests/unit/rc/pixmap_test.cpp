@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "pixmap.h"
 #include "template_reader.h"
@@ -13,22 +14,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Pixmaps, CommittedImagesMatchTheirMaps) {
+// Every pixel map (.txt) in a folder of resources/, parsed and given to
+// check with its path; how many there were.
+int forEachMap(const char* folder, const std::function<void(const fs::path&, const tw::pixmap::Pixmap&)>& check) {
   int maps = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(TW_SOURCE_DIR) / "resources/images")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(TW_SOURCE_DIR) / "resources" / folder)) {
     if (entry.path().extension() != ".txt") continue;
     ++maps;
     SCOPED_TRACE(entry.path().filename().string());
     rctest::Bytes text = rctest::readFile(entry.path().string());
     tw::pixmap::ParseError err;
     auto map = tw::pixmap::parse(std::string(text.begin(), text.end()), err);
-    ASSERT_TRUE(map) << err.line << ": " << err.message;
-    fs::path image = entry.path();
-    image.replace_extension(tw::pixmap::extensionFor(map->kind));
-    ASSERT_TRUE(fs::exists(image)) << image;
-    EXPECT_EQ(rctest::readFile(image.string()), tw::pixmap::encode(*map))
-        << image.filename() << " is stale: build the tw_pixmaps target";
+    if (map)
+      check(entry.path(), *map);
+    else
+      ADD_FAILURE() << err.line << ": " << err.message;
   }
+  return maps;
+}
+
+TEST(Pixmaps, CommittedImagesMatchTheirMaps) {
+  const int maps = forEachMap("images", [](const fs::path& path, const tw::pixmap::Pixmap& map) {
+    fs::path image = path;
+    image.replace_extension(tw::pixmap::extensionFor(map.kind));
+    ASSERT_TRUE(fs::exists(image)) << image;
+    EXPECT_EQ(rctest::readFile(image.string()), tw::pixmap::encode(map))
+        << image.filename() << " is stale: build the tw_pixmaps target";
+  });
   EXPECT_GE(maps, 10) << "the maps of the catalogue's images";
 }
 
@@ -36,20 +48,11 @@ TEST(Pixmaps, CommittedImagesMatchTheirMaps) {
 // of the size their names say, as PNG files an independent decoder reads
 // back pixel for pixel, transparency included.
 TEST(Pixmaps, DesktopIconsDecodeAsTheirMapsSay) {
-  int maps = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(TW_SOURCE_DIR) / "resources/icons")) {
-    if (entry.path().extension() != ".txt") continue;
-    ++maps;
-    SCOPED_TRACE(entry.path().filename().string());
-    rctest::Bytes text = rctest::readFile(entry.path().string());
-    tw::pixmap::ParseError err;
-    auto map = tw::pixmap::parse(std::string(text.begin(), text.end()), err);
-    ASSERT_TRUE(map) << err.line << ": " << err.message;
-    EXPECT_EQ(map->kind, tw::pixmap::Kind::Icon);
-    const std::string stem = entry.path().stem().string();
-    EXPECT_EQ(stem, "tintwell-" + std::to_string(map->width));
-    EXPECT_EQ(map->width, map->height);
-  }
+  const int maps = forEachMap("icons", [](const fs::path& path, const tw::pixmap::Pixmap& map) {
+    EXPECT_EQ(map.kind, tw::pixmap::Kind::Icon);
+    EXPECT_EQ(path.stem().string(), "tintwell-" + std::to_string(map.width));
+    EXPECT_EQ(map.width, map.height);
+  });
   EXPECT_EQ(maps, 3) << "48, 64 and 128 pixels";
 
   tw::pixmap::ParseError err;

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "selection_owner.h"
+
 namespace tw::testing_x11 {
 namespace {
 
@@ -314,7 +316,7 @@ class IncrOwner {
   void run(const std::string& name) {
     Display* d = XOpenDisplay(name.c_str());
     const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-    const Atom incr = XInternAtom(d, "INCR", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), w, CurrentTime);
     XSync(d, False);
     ready_ = true;
@@ -331,30 +333,11 @@ class IncrOwner {
       XEvent e;
       XNextEvent(d, &e);
       if (e.type == SelectionRequest && e.xselectionrequest.target == utf8 && !requestor) {
-        const XSelectionRequestEvent r = e.xselectionrequest;
-        requestor = r.requestor;
-        property = r.property;
-        XSelectInput(d, requestor, PropertyChangeMask);
-        long size = static_cast<long>(text_.size());
-        XChangeProperty(d, requestor, property, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = r.requestor;
-        reply.xselection.selection = r.selection;
-        reply.xselection.target = r.target;
-        reply.xselection.property = r.property;
-        reply.xselection.time = r.time;
-        XSendEvent(d, r.requestor, False, NoEventMask, &reply);
-        XFlush(d);
+        requestor = e.xselectionrequest.requestor;
+        property = e.xselectionrequest.property;
+        beginIncr(d, e.xselectionrequest, static_cast<long>(text_.size()));
       } else if (e.type == SelectionRequest) {
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = e.xselectionrequest.requestor;
-        reply.xselection.selection = e.xselectionrequest.selection;
-        reply.xselection.target = e.xselectionrequest.target;
-        reply.xselection.property = None;
-        XSendEvent(d, e.xselectionrequest.requestor, False, NoEventMask, &reply);
-        XFlush(d);
+        answerRequest(d, e.xselectionrequest, None);
       } else if (e.type == PropertyNotify && e.xproperty.window == requestor && e.xproperty.atom == property &&
                  e.xproperty.state == PropertyDelete && !finished) {
         // Each deletion asks for the next chunk; an empty one ends the transfer.
@@ -448,17 +431,8 @@ class FakeManager {
     while (next(d, e)) {
       if (e.type != SelectionRequest) continue;
       const XSelectionRequestEvent r = e.xselectionrequest;
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.time = r.time;
-      reply.xselection.property = None;
-      if (r.target == XInternAtom(d, "SAVE_TARGETS", False) && save(d, w, r))
-        reply.xselection.property = r.property;
-      XSendEvent(d, r.requestor, False, NoEventMask, &reply);
-      XFlush(d);
+      const bool kept = r.target == XInternAtom(d, "SAVE_TARGETS", False) && save(d, w, r);
+      answerRequest(d, r, kept ? r.property : None);
     }
     XCloseDisplay(d);
   }

@@ -135,9 +135,7 @@ TEST_F(HostileTest, APasteTooSlowOrTooLargeIsAbandonedAndYieldsNothing) {
 }
 
 TEST_F(HostileTest, AStormOfMapsOverThePanelLeavesItAnsweringAndShown) {
-  const WindowId w = showWindow(panelSpec());
-  Surface s = solid({196, 150}, 0x00FF00);
-  backend_->present(w, s, s.bounds());
+  const WindowId w = showPanelOf(0x00FF00);
   Hostile storm({"storm", "280", "280", "150", "150", "3"});
   ASSERT_EQ(storm.line(5s), "ready");
   Event e;
@@ -153,16 +151,9 @@ TEST_F(HostileTest, WhatWaitsForTheDrainedQueueGoesOutBeforeTheBackendBlocks) {
   // The restack over a newly shown window and the answer to the exposure
   // it leaves are made once the queue is drained, just before the wait
   // blocks: they must reach the server then, not with the next event.
-  const WindowId w = showWindow(panelSpec());
-  Surface s = solid({196, 150}, 0x00FF00);
-  backend_->present(w, s, s.bounds());
+  showPanelOf(0x00FF00);
   pump(50ms);
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFF0000;
-  ::Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 250, 250, 200, 200, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWBackPixel, &attrs);
-  XMapRaised(peer_, other);
-  XSync(peer_, False);
+  peerWindow(Rect::fromSize(250, 250, 200, 200), 0xFF0000);
   auto waiting = std::async(std::launch::async, [&] {
     Event e;
     while (backend_->waitEvent(e, 1500)) {
@@ -174,9 +165,7 @@ TEST_F(HostileTest, WhatWaitsForTheDrainedQueueGoesOutBeforeTheBackendBlocks) {
 }
 
 TEST_F(HostileTest, AWindowThatRaisesItselfIsNotFoughtForLong) {
-  const WindowId w = showWindow(panelSpec());
-  Surface s = solid({196, 150}, 0x00FF00);
-  backend_->present(w, s, s.bounds());
+  const WindowId w = showPanelOf(0x00FF00);
   Hostile raiser({"raiser", "250", "250", "200", "200", "3"});
   ASSERT_EQ(raiser.line(5s), "ready");
   Event e;

@@ -69,12 +69,7 @@ TEST_F(WindowManagerTest, PanelIsUndecoratedAboveAndMovedByTheCaptionDrag) {
   }
 
   // Another program's window raised over ours stays below the topmost panel.
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFF0000;
-  ::Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), at.x - 20, at.y - 20, 200, 200, 0,
-                                 CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attrs);
-  XMapRaised(peer_, other);
-  XSync(peer_, False);
+  peerWindow(Rect::fromSize(at.x - 20, at.y - 20, 200, 200), 0xFF0000);
   pump(300ms);
   const Point inside{at.x + 10, at.y + 10};
   EXPECT_EQ(peerRead(Rect::fromSize(inside.x, inside.y, 1, 1)), std::vector<uint32_t>{0x00FF00});

@@ -105,11 +105,7 @@ TEST_F(WindowTest, MainWindowCarriesWhatTheDesktopReadsBeforeTheFirstMap) {
 
 TEST_F(WindowTest, DialogsAreTransientAndModalAndPopupsBypassTheWindowManager) {
   const WindowId panel = backend_->createWindow(panelSpec());
-  WindowSpec d;
-  d.frame = Rect::fromSize(320, 320, 120, 80);
-  d.title = "About";
-  d.role = WindowRole::Dialog;
-  d.owner = panel;
+  const WindowSpec d = aboutSpec(panel, Rect::fromSize(320, 320, 120, 80));
   const WindowId dialog = backend_->createWindow(d);
   WindowSpec p = d;
   p.role = WindowRole::Popup;
@@ -163,13 +159,7 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
 
   // Cover it with another client's window and take that away again: the
   // backend repaints from what it presented, and tells the layer.
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFFFFFF;
-  attrs.override_redirect = True;
-  ::Window cover = XCreateWindow(peer_, DefaultRootWindow(peer_), 280, 280, 100, 100, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attrs);
-  XMapRaised(peer_, cover);
-  XSync(peer_, False);
+  const ::Window cover = peerWindow(Rect::fromSize(280, 280, 100, 100), 0xFFFFFF, true);
   ASSERT_TRUE(eventually([&] { return peerRead(Rect::fromSize(310, 310, 1, 1)) == std::vector<uint32_t>{0xFFFFFF}; }));
   XDestroyWindow(peer_, cover);
   Event e;
@@ -240,13 +230,7 @@ TEST_F(WindowTest, AReadAgainSeesOurPresentationsAtOnceAndOtherClientsAfterAWait
   backend_->present(w, s, Rect{0, 0, 20, 20});
   EXPECT_EQ(read(square)[25 * 60 + 25], 0xA0B0C0u);
 
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFFFFFF;
-  attrs.override_redirect = True;
-  ::Window cover = XCreateWindow(peer_, DefaultRootWindow(peer_), 270, 270, 20, 20, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attrs);
-  XMapRaised(peer_, cover);
-  XSync(peer_, False);
+  const ::Window cover = peerWindow(Rect::fromSize(270, 270, 20, 20), 0xFFFFFF, true);
   pump(std::chrono::milliseconds(20));
   EXPECT_EQ(read(square)[0], 0xFFFFFFu);
   XDestroyWindow(peer_, cover);
@@ -269,15 +253,8 @@ TEST_F(WindowTest, DeleteWindowRequestBecomesCloseRequest) {
 }
 
 TEST_F(WindowTest, TopmostStaysAboveOtherClientsWithoutAWindowManager) {
-  const WindowId w = showWindow(panelSpec());
-  Surface s = solid({196, 150}, 0x00FF00);
-  backend_->present(w, s, s.bounds());
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0xFF0000;
-  ::Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 250, 250, 200, 200, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWBackPixel, &attrs);
-  XMapRaised(peer_, other);
-  XSync(peer_, False);
+  showPanelOf(0x00FF00);
+  const ::Window other = peerWindow(Rect::fromSize(250, 250, 200, 200), 0xFF0000);
   EXPECT_TRUE(eventually([&] {
     pump(std::chrono::milliseconds(0));
     return peerRead(Rect::fromSize(320, 320, 1, 1)) == std::vector<uint32_t>{0x00FF00};
@@ -296,12 +273,7 @@ TEST_F(WindowTest, ADialogShownOverTheTopmostPanelStaysAboveIt) {
   const WindowId panel = showWindow(panelSpec());
   XSync(x11_->display(), False);
   pump(std::chrono::milliseconds(50));
-  WindowSpec d;
-  d.frame = Rect::fromSize(350, 340, 120, 80);
-  d.title = "About";
-  d.role = WindowRole::Dialog;
-  d.owner = panel;
-  const WindowId dialog = backend_->createWindow(d);
+  const WindowId dialog = backend_->createWindow(aboutSpec(panel, Rect::fromSize(350, 340, 120, 80)));
   backend_->showWindow(dialog, true);
   Surface green = solid({196, 150}, 0x00FF00), blue = solid({120, 80}, 0x0000FF);
   EXPECT_TRUE(eventually([&] {

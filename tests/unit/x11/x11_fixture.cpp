@@ -14,6 +14,26 @@ WindowId X11Test::showWindow(const WindowSpec& desc) {
   return w;
 }
 
+WindowId X11Test::showPanelOf(uint32_t colour) {
+  const WindowId w = showWindow(panelSpec());
+  panelSurfaces_.push_back(std::make_unique<Surface>(solid({196, 150}, colour)));
+  const Surface& s = *panelSurfaces_.back();
+  backend_->present(w, s, s.bounds());
+  return w;
+}
+
+::Window X11Test::peerWindow(Rect r, uint32_t colour, bool overrideRedirect) {
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = colour;
+  attrs.override_redirect = overrideRedirect ? True : False;
+  const ::Window x = XCreateWindow(peer_, DefaultRootWindow(peer_), r.left, r.top, static_cast<unsigned>(r.width()),
+                                   static_cast<unsigned>(r.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWBackPixel | CWOverrideRedirect, &attrs);
+  XMapRaised(peer_, x);
+  XSync(peer_, False);
+  return x;
+}
+
 bool X11Test::nextEvent(const std::function<bool(const Event&)>& pred, Event* out,
                         std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;

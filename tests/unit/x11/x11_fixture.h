@@ -55,8 +55,22 @@ class X11Test : public ::testing::Test {
     s.topmost = true;
     return s;
   }
+  // The About box as the program makes it, owned by the panel.
+  WindowSpec aboutSpec(WindowId panel, Rect frame) const {
+    WindowSpec s;
+    s.frame = frame;
+    s.title = "About";
+    s.role = WindowRole::Dialog;
+    s.owner = panel;
+    return s;
+  }
   // Creates, shows and waits until the window is viewable.
   WindowId showWindow(const WindowSpec& desc);
+  // The panel shown and painted all in one colour (the fixture keeps the
+  // surface, which the backend may paint from for as long as the window lives).
+  WindowId showPanelOf(uint32_t colour);
+  // Another client's window of one colour, mapped on top and synced.
+  ::Window peerWindow(Rect r, uint32_t colour, bool overrideRedirect = false);
   ::Window xid(WindowId w) const { return x11_->xidOf(w); }
 
   // Runs the backend's loop until an event that pred accepts arrives.
@@ -70,6 +84,7 @@ class X11Test : public ::testing::Test {
   Surface solid(Size size, uint32_t colour) const { return Surface(size.width, size.height, colour); }
 
   Xvfb server_;
+  std::vector<std::unique_ptr<Surface>> panelSurfaces_;  // outlives backend_
   std::unique_ptr<Backend> backend_;
   display::x11::X11Display* x11_ = nullptr;
   Display* peer_ = nullptr;

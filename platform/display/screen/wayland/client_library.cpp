@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include <wayland-client.h>
@@ -18,6 +19,7 @@ struct Api {
   int (*addListener)(wl_proxy*, void (**)(void), void*);
   void (*destroy)(wl_proxy*);
   uint32_t (*getVersion)(wl_proxy*);
+  const char* (*getClass)(wl_proxy*);
   void (*setUserData)(wl_proxy*, void*);
   void* (*getUserData)(wl_proxy*);
   wl_display* (*connect)(const char*);
@@ -36,11 +38,16 @@ Api api;
 bool loaded = false;
 bool tried = false;
 
-// The library's proxies are opaque, and version 1.21 tells nobody a proxy's
-// interface; the variadic request call needs its signatures, so each proxy's
-// interface is noted when it is made.
-std::unordered_map<wl_proxy*, const wl_interface*>& interfaces() {
-  static std::unordered_map<wl_proxy*, const wl_interface*> map;
+// The variadic request call needs the signatures of the proxy's interface.
+// Version 1.21 gives only the interface's name (wl_proxy_get_class), so
+// every interface a request makes a proxy of is noted under its name. Our
+// interfaces are static and their names unique, so the table never goes
+// stale: nothing in it belongs to one proxy or one connection, and proxies
+// of connections made, closed and made again (or side by side) all find
+// theirs.
+std::unordered_map<std::string_view, const wl_interface*>& interfaces() {
+  static std::unordered_map<std::string_view, const wl_interface*> map{
+      {wl_display_interface.name, &wl_display_interface}};
   return map;
 }
 
@@ -52,7 +59,7 @@ bool loadClientLibrary() {
   static SharedLibrary lib({"libwayland-client.so.0"});
   loaded = lib.bind(api.marshalArrayFlags, "wl_proxy_marshal_array_flags") &&
            lib.bind(api.addListener, "wl_proxy_add_listener") && lib.bind(api.destroy, "wl_proxy_destroy") &&
-           lib.bind(api.getVersion, "wl_proxy_get_version") &&
+           lib.bind(api.getVersion, "wl_proxy_get_version") && lib.bind(api.getClass, "wl_proxy_get_class") &&
            lib.bind(api.setUserData, "wl_proxy_set_user_data") &&
            lib.bind(api.getUserData, "wl_proxy_get_user_data") && lib.bind(api.connect, "wl_display_connect") &&
            lib.bind(api.disconnect, "wl_display_disconnect") && lib.bind(api.getFd, "wl_display_get_fd") &&
@@ -80,7 +87,7 @@ extern "C" {
 // passed as a null placeholder, which the library fills in.
 struct wl_proxy* wl_proxy_marshal_flags(struct wl_proxy* proxy, uint32_t opcode, const struct wl_interface* interface,
                                         uint32_t version, uint32_t flags, ...) {
-  auto it = interfaces().find(proxy);
+  auto it = interfaces().find(api.getClass(proxy));
   if (it == interfaces().end()) return nullptr;
   const char* sig = it->second->methods[opcode].signature;
   constexpr int kMaxArgs = 20;  // the protocol's limit on a message's arguments
@@ -102,35 +109,22 @@ struct wl_proxy* wl_proxy_marshal_flags(struct wl_proxy* proxy, uint32_t opcode,
     }
   }
   va_end(ap);
-  if (flags & WL_MARSHAL_FLAG_DESTROY) interfaces().erase(proxy);
-  wl_proxy* made = api.marshalArrayFlags(proxy, opcode, interface, version, flags, args);
-  if (made && interface) interfaces()[made] = interface;
-  return made;
+  if (interface) interfaces().emplace(interface->name, interface);
+  return api.marshalArrayFlags(proxy, opcode, interface, version, flags, args);
 }
 
 int wl_proxy_add_listener(struct wl_proxy* proxy, void (**implementation)(void), void* data) {
   return api.addListener(proxy, implementation, data);
 }
 
-void wl_proxy_destroy(struct wl_proxy* proxy) {
-  interfaces().erase(proxy);
-  api.destroy(proxy);
-}
+void wl_proxy_destroy(struct wl_proxy* proxy) { api.destroy(proxy); }
 
 uint32_t wl_proxy_get_version(struct wl_proxy* proxy) { return api.getVersion(proxy); }
 void wl_proxy_set_user_data(struct wl_proxy* proxy, void* data) { api.setUserData(proxy, data); }
 void* wl_proxy_get_user_data(struct wl_proxy* proxy) { return api.getUserData(proxy); }
 
-struct wl_display* wl_display_connect(const char* name) {
-  wl_display* d = api.connect(name);
-  if (d) interfaces()[reinterpret_cast<wl_proxy*>(d)] = &wl_display_interface;
-  return d;
-}
-
-void wl_display_disconnect(struct wl_display* d) {
-  interfaces().clear();
-  api.disconnect(d);
-}
+struct wl_display* wl_display_connect(const char* name) { return api.connect(name); }
+void wl_display_disconnect(struct wl_display* d) { api.disconnect(d); }
 
 int wl_display_get_fd(struct wl_display* d) { return api.getFd(d); }
 int wl_display_roundtrip(struct wl_display* d) { return api.roundtrip(d); }

@@ -23,7 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "../selection_owner.h"
+
 namespace {
+
+using tw::testing_x11::answerRequest;
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,18 +51,6 @@ bool nextEvent(Display* d, XEvent& e, int ms) {
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-void refuse(Display* d, const XSelectionRequestEvent& r) {
-  XEvent reply{};
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.requestor = r.requestor;
-  reply.xselection.selection = r.selection;
-  reply.xselection.target = r.target;
-  reply.xselection.property = None;
-  reply.xselection.time = r.time;
-  XSendEvent(d, r.requestor, False, NoEventMask, &reply);
-  XFlush(d);
-}
-
 int bigOwner(Display* d) {
   const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), w, CurrentTime);
@@ -75,14 +67,7 @@ int bigOwner(Display* d) {
     // One request of 8 MB: the server takes it through BIG-REQUESTS.
     XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = r.requestor;
-    reply.xselection.selection = r.selection;
-    reply.xselection.target = r.target;
-    reply.xselection.property = r.property;
-    reply.xselection.time = r.time;
-    XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+    answerRequest(d, r, r.property);
     XSync(d, False);
     if (!gone) sent = text.size();
   }
@@ -92,7 +77,7 @@ int bigOwner(Display* d) {
 
 int incrOwner(Display* d, bool slow, long declared) {
   const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), incr = XInternAtom(d, "INCR", False);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
   const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   XSetSelectionOwner(d, clipboard, w, CurrentTime);
   XSync(d, False);
@@ -111,23 +96,11 @@ int incrOwner(Display* d, bool slow, long declared) {
     if (!nextEvent(d, e, 100)) continue;
     if (e.type == SelectionRequest && !requestor && (e.xselectionrequest.target == utf8 ||
                                                      e.xselectionrequest.target == XA_STRING)) {
-      const XSelectionRequestEvent r = e.xselectionrequest;
-      requestor = r.requestor;
-      property = r.property;
-      XSelectInput(d, requestor, PropertyChangeMask | StructureNotifyMask);
-      XChangeProperty(d, requestor, property, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&declared),
-                      1);
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.property = r.property;
-      reply.xselection.time = r.time;
-      XSendEvent(d, r.requestor, False, NoEventMask, &reply);
-      XFlush(d);
+      requestor = e.xselectionrequest.requestor;
+      property = e.xselectionrequest.property;
+      tw::testing_x11::beginIncr(d, e.xselectionrequest, declared);
     } else if (e.type == SelectionRequest) {
-      refuse(d, e.xselectionrequest);
+      answerRequest(d, e.xselectionrequest, None);
     } else if (e.type == DestroyNotify && e.xdestroywindow.window == requestor) {
       break;
     } else if (e.type == PropertyNotify && e.xproperty.window == requestor && e.xproperty.atom == property &&
