@@ -30,6 +30,10 @@
 // the same two requests from this process with no input and no other
 // client (bare_us: read_us plus put_us, and x_bare) show what the input
 // and the waking of a client weigh.
+// Where the time goes, as means per round of either side: cpu_us, the
+// program's time on a CPU (floor_cpu_us, the responder's); runq_us, its
+// time ready to run but waiting for a CPU; server_us, the server's time on
+// a CPU; looks, the reads of the screen the detection took.
 // "On the screen" means: the server reported damage to the window shown
 // there, and then a read of the root window at its place (MIT-SHM, one
 // round trip) equals, pixel for pixel, the frame it shows once settled in
@@ -37,6 +41,7 @@
 // round trip after the last pixels land, and no reads of ours contend with
 // the work measured.
 //   build/bench/desktop/bench_desktop
+//   TINTWELL_BENCH_EXE=other/tintwell build/bench/desktop/bench_desktop
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -122,6 +127,7 @@ struct Bare {
 struct Spent {
   double clientRun = 0, clientWait = 0, serverRun = 0;  // seconds
   int rounds = 0;
+  int reads = 0;  // of the screen, by the detection
 };
 
 // A process's time so far on a CPU and waiting for one, in seconds (its
@@ -361,6 +367,7 @@ class Desktop {
         // Cleared before the read, which the server answers after it: what
         // lands meanwhile is either in the read or reported again.
         XDamageSubtract(display_, d, None, None);
+        if (spent) ++spent->reads;
         if (grab(atX, atY) == want) {
           const double seconds = std::chrono::duration<double>(Clock::now() - t).count();
           account();
@@ -448,7 +455,9 @@ class Desktop {
 
   // The program started; pid_ until it ends.
   bool startProgram() {
-    pid_ = spawn(TINTWELL_EXE);
+    // TINTWELL_BENCH_EXE: another build of the program, to compare two.
+    const char* other = std::getenv("TINTWELL_BENCH_EXE");
+    pid_ = spawn(other && *other ? other : TINTWELL_EXE);
     return pid_ > 0;
   }
 
@@ -640,6 +649,8 @@ void reportAgainstFloor(benchmark::State& state, const std::vector<double>& time
   perRound("floor_cpu_us", theirs.clientRun, theirs);
   perRound("floor_runq_us", theirs.clientWait, theirs);
   perRound("floor_server_us", theirs.serverRun, theirs);
+  state.counters["looks"] = spent.rounds ? static_cast<double>(spent.reads) / spent.rounds : 0;
+  state.counters["floor_looks"] = theirs.rounds ? static_cast<double>(theirs.reads) / theirs.rounds : 0;
 }
 
 // The responder's rounds go in blocks between the program's, as the
@@ -652,7 +663,9 @@ void repaint(benchmark::State& state, Desktop* d) {
   if (!responder) return state.SkipWithError("the responder did not start");
   d->pipetteTo(kPointA[0], kPointA[1]);
   d->button(false);
-  d->moveTo(kClientX + 95, kClientY + 100);
+  // The pointer rests over neither window: a window under it (Xvfb draws
+  // the cursor itself) costs the server more for each put and each read.
+  d->moveTo(kPointB[0], kPointB[1]);
   d->settled();
   const Window panel = d->focus();
   if (panel == None || panel == PointerRoot) return state.SkipWithError("the panel does not have the keyboard");
