@@ -22,6 +22,16 @@ bool rowsAreRgb(const Connection& c, const XImage* image) {
   return image->bits_per_pixel == 32 && hostOrder(image) && c.format().isRgb();
 }
 
+// One row of 32-bit pixels with the byte above the colour cleared. Eight at
+// a time with the rows kept apart, so that -O2 (whose vectoriser takes only
+// loops it needs no scalar rest for) makes vector code of the block.
+void maskRow(const uint32_t* __restrict in, uint32_t* __restrict out, int width) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8)
+    for (int k = 0; k < 8; ++k) out[x + k] = in[x + k] & 0xFFFFFFu;
+  for (; x < width; ++x) out[x] = in[x] & 0xFFFFFFu;
+}
+
 }  // namespace
 
 void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride) {
@@ -34,7 +44,7 @@ void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* ds
     uint32_t* out = dst + static_cast<size_t>(y - top) * dstStride;
     if (direct) {
       const auto* in = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line) + left;
-      for (int x = 0; x < width; ++x) out[x] = in[x] & 0xFFFFFF;
+      maskRow(in, out, width);
     } else {
       for (int x = 0; x < width; ++x) out[x] = format.decode(static_cast<uint32_t>(XGetPixel(image, left + x, y)));
     }

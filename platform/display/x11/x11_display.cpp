@@ -348,7 +348,7 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       const bool readAgain = now - lastRead_ >= kLookAgainAfter;
       if (readAgain) lastRead_ = now;
       bool handled = false;
-      while (pending_.empty() && XEventsQueued(dpy, readAgain ? QueuedAfterReading : QueuedAlready) > 0) {
+      while (pending_.empty() && (readAgain ? XEventsQueued(dpy, QueuedAfterReading) : QLength(dpy)) > 0) {
         XEvent e;
         XNextEvent(dpy, &e);
         dispatch(e);
