@@ -26,7 +26,10 @@
 // timed from the same XTEST request to the same sign of its frame on the
 // screen. So the floor carries what no program can avoid: the input's way
 // through the server, the waking of a client, its read, its put and the
-// detection. x_floor is the median over the floor's median. Beside it,
+// detection. Its drag shows no cursor of its own: what the program's
+// pipette cursor (a grab of the pointer with it) costs the server at the
+// release is the program's. x_floor is the median over the floor's median.
+// Beside it,
 // the same two requests from this process with no input and no other
 // client (bare_us: read_us plus put_us, and x_bare) show what the input
 // and the waking of a client weigh.
@@ -39,7 +42,10 @@
 // round trip) equals, pixel for pixel, the frame it shows once settled in
 // that state. Only a damage report starts a read, so the detection adds one
 // round trip after the last pixels land, and no reads of ours contend with
-// the work measured.
+// the work measured; meanwhile this process looks for the report without
+// blocking, so its own waking is in neither figure. During the arrow keys
+// the pointer rests over neither window: Xvfb draws the cursor itself, and
+// a window under it costs the server more for each put and read there.
 //   build/bench/desktop/bench_desktop
 //   TINTWELL_BENCH_EXE=other/tintwell build/bench/desktop/bench_desktop
 #include <X11/Xlib.h>
@@ -663,9 +669,7 @@ void repaint(benchmark::State& state, Desktop* d) {
   if (!responder) return state.SkipWithError("the responder did not start");
   d->pipetteTo(kPointA[0], kPointA[1]);
   d->button(false);
-  // The pointer rests over neither window: a window under it (Xvfb draws
-  // the cursor itself) costs the server more for each put and each read.
-  d->moveTo(kPointB[0], kPointB[1]);
+  d->moveTo(kPointB[0], kPointB[1]);  // over neither window
   d->settled();
   const Window panel = d->focus();
   if (panel == None || panel == PointerRoot) return state.SkipWithError("the panel does not have the keyboard");
@@ -853,9 +857,9 @@ int main(int argc, char** argv) {
   for (auto& d : desktops) {
     Desktop* p = d.get();
     benchmark::RegisterBenchmark(("repaint_arrow_key/" + p->size()).c_str(), repaint, p)
-        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
     benchmark::RegisterBenchmark(("pick_release/" + p->size()).c_str(), pick, p)
-        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
     benchmark::RegisterBenchmark(("startup_first_frame/" + p->size()).c_str(), startup, p)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
   }
