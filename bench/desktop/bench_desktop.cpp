@@ -15,18 +15,43 @@
 //             started one after the other on one fresh server, each living
 //             as long before it ends; medians, peak memories and the ratios.
 //             Skipped where xzoom is not installed.
-// The pick and the repaint also report their median against a floor taken
-// on the same server in the same run: one 60x60 read of the screen plus
-// one 196x150 presentation (a core put to a window, until the same polling
-// sees it on the screen), as x_floor.
-// "On the screen" means a read of the root window at the panel's place
-// (MIT-SHM, one round trip) equals, pixel for pixel, the frame the program
-// shows once it has settled in that state; the polling adds at most one
-// read (tens of microseconds) to each figure.
+// The pick and the repaint report their median against a floor taken on
+// the same server in the same run, round for round between the program's
+// own: the least any client can do for the same input, one 60x60 read of
+// the screen plus one 196x150 presentation. A responder (a client of ours
+// in a process of its own, with a window of the panel's size in the
+// screen's corner) is given the same input the same way (a press in its
+// window, the drag, the release; or an arrow key while it has the focus),
+// reads the square around its point and puts one frame made of it; it is
+// timed from the same XTEST request to the same sign of its frame on the
+// screen. So the floor carries what no program can avoid: the input's way
+// through the server, the waking of a client, its read, its put and the
+// detection. Its drag shows no cursor of its own: what the program's
+// pipette cursor (a grab of the pointer with it) costs the server at the
+// release is the program's. x_floor is the median over the floor's median.
+// Beside it,
+// the same two requests from this process with no input and no other
+// client (bare_us: read_us plus put_us, and x_bare) show what the input
+// and the waking of a client weigh.
+// Where the time goes, as means per round of either side: cpu_us, the
+// program's time on a CPU (floor_cpu_us, the responder's); runq_us, its
+// time ready to run but waiting for a CPU; server_us, the server's time on
+// a CPU; looks, the reads of the screen the detection took.
+// "On the screen" means: the server reported damage to the window shown
+// there, and then a read of the root window at its place (MIT-SHM, one
+// round trip) equals, pixel for pixel, the frame it shows once settled in
+// that state. Only a damage report starts a read, so the detection adds one
+// round trip after the last pixels land, and no reads of ours contend with
+// the work measured; meanwhile this process looks for the report without
+// blocking, so its own waking is in neither figure. During the arrow keys
+// the pointer rests over neither window: Xvfb draws the cursor itself, and
+// a window under it costs the server more for each put and read there.
 //   build/bench/desktop/bench_desktop
+//   TINTWELL_BENCH_EXE=other/tintwell build/bench/desktop/bench_desktop
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
@@ -44,6 +69,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <thread>
@@ -87,12 +114,96 @@ std::string findProgram(const std::string& name) {
   return {};
 }
 
-// The cost of the work a pick cannot avoid, measured on the same server.
-struct Floor {
-  double read = 0;     // one 60x60 screen read, seconds
-  double present = 0;  // one 196x150 presentation shown
-  double total() const { return read + present; }
+// Where the responder's window sits, and the window of the bare put: the
+// screen's left edge, away from the panel and from the points picked.
+constexpr int kResponderX = 0, kResponderY = 0;
+constexpr int kBareX = 0, kBareY = 160;
+
+// What two requests cost alone, from this process with no input and no
+// other client at work: one 60x60 core read of the screen, and one 196x150
+// core put until it is seen on the screen.
+struct Bare {
+  double read = 0, put = 0;  // seconds
+  double total() const { return read + put; }
 };
+
+// Where one side's rounds spent their time: its client's time on a CPU and
+// waiting for one (ready to run, not running), and the server's time on a
+// CPU, from the input to the frame seen, summed over the rounds.
+struct Spent {
+  double clientRun = 0, clientWait = 0, serverRun = 0;  // seconds
+  int rounds = 0;
+  int reads = 0;  // of the screen, by the detection
+};
+
+// A process's time so far on a CPU and waiting for one, in seconds (its
+// main thread's, from the scheduler's statistics).
+std::pair<double, double> scheduled(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
+  double run = 0, wait = 0;
+  f >> run >> wait;
+  return {run * 1e-9, wait * 1e-9};
+}
+
+// The responder's life, in a process of its own on the server named:
+// a window of the panel's size at (kResponderX, kResponderY) that answers a
+// button release (the end of a press in it and a drag) and the Right and
+// Left keys the way a pick and a nudge must at the least: one read of the
+// 60x60 square around its point, one put of a frame made of it (the square
+// at the top left, its centre's colour around it). Its window id goes to
+// readyFd once it is mapped. Ends with its connection.
+[[noreturn]] void respond(const std::string& display, int readyFd) {
+  XSetIOErrorHandler([](Display*) -> int { _exit(0); });
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) _exit(1);
+  const Window root = DefaultRootWindow(dpy);
+  const Window w = XCreateSimpleWindow(dpy, root, kResponderX, kResponderY, kPanelW, kPanelH, 0, 0, 0);
+  XSelectInput(dpy, w, ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask);
+  XMapWindow(dpy, w);
+  XEvent e;
+  do XNextEvent(dpy, &e);
+  while (e.type != MapNotify);
+  GC gc = XCreateGC(dpy, w, 0, nullptr);
+  XImage* frame = XCreateImage(dpy, DefaultVisual(dpy, 0), DefaultDepth(dpy, 0), ZPixmap, 0, nullptr, kPanelW,
+                               kPanelH, 32, 0);
+  if (frame->bits_per_pixel != 32) _exit(1);  // Xvfb's 24-bit TrueColor keeps 32-bit pixels
+  frame->data = static_cast<char*>(std::calloc(static_cast<size_t>(frame->bytes_per_line), kPanelH));
+  const int rootW = DisplayWidth(dpy, 0), rootH = DisplayHeight(dpy, 0);
+  int sx = kPointA[0], sy = kPointA[1];
+  [[maybe_unused]] ssize_t n = write(readyFd, &w, sizeof w);
+  close(readyFd);
+  for (;;) {
+    XNextEvent(dpy, &e);
+    if (e.type == ButtonRelease) {
+      sx = e.xbutton.x_root;
+      sy = e.xbutton.y_root;
+    } else if (e.type == KeyPress) {
+      const KeySym k = XLookupKeysym(&e.xkey, 0);
+      if (k != XK_Right && k != XK_Left) continue;
+      sx += k == XK_Right ? 1 : -1;
+    } else {
+      continue;
+    }
+    // The square inside the screen, as a core read must be.
+    const int x = std::clamp(sx - 30, 0, rootW - 60), y = std::clamp(sy - 30, 0, rootH - 60);
+    XImage* square = XGetImage(dpy, root, x, y, 60, 60, AllPlanes, ZPixmap);
+    if (!square) continue;
+    const bool words = square->bits_per_pixel == 32;
+    const auto centre = static_cast<uint32_t>(XGetPixel(square, 30, 30));
+    for (int row = 0; row < kPanelH; ++row) {
+      auto* out = reinterpret_cast<uint32_t*>(frame->data + static_cast<size_t>(row) * frame->bytes_per_line);
+      std::fill(out, out + kPanelW, centre);
+      if (row >= 60) continue;
+      if (words)
+        std::memcpy(out, square->data + static_cast<size_t>(row) * square->bytes_per_line, 60 * 4);
+      else
+        for (int col = 0; col < 60; ++col) out[col] = static_cast<uint32_t>(XGetPixel(square, col, row));
+    }
+    XDestroyImage(square);
+    XPutImage(dpy, w, gc, frame, 0, 0, 0, 0, kPanelW, kPanelH);
+    XFlush(dpy);
+  }
+}
 
 // One private X server with a picture on its root and the user's hands on
 // it: a connection of ours for XTEST input and screen reads.
@@ -104,6 +215,7 @@ class Desktop {
     if (!display_) return;
     int ev, err, major, minor;
     if (!XTestQueryExtension(display_, &ev, &err, &major, &minor)) return;
+    if (!XDamageQueryExtension(display_, &damageEvent_, &err)) return;
     root_ = DefaultRootWindow(display_);
     showPicture();
     shm_ = XShmQueryExtension(display_);
@@ -121,6 +233,7 @@ class Desktop {
   }
 
   ~Desktop() {
+    stopResponder();
     stopProgram();
     if (image_) {
       XShmDetach(display_, &segment_);
@@ -168,11 +281,11 @@ class Desktop {
   }
 
   // The frame the screen settles on: the same twice, a little apart.
-  Frame settled() {
-    Frame last = grab();
+  Frame settled(int atX = kPanelX, int atY = kPanelY) {
+    Frame last = grab(atX, atY);
     for (int i = 0; i < 100; ++i) {
       pause(100);
-      Frame now = grab();
+      Frame now = grab(atX, atY);
       if (now == last) return now;
       last = std::move(now);
     }
@@ -194,6 +307,136 @@ class Desktop {
   void tap(KeySym sym) {
     key(sym, true);
     key(sym, false);
+  }
+
+  // Damage reports of a window, cleared by arm.
+  Damage watch(Window w) {
+    const Damage d = XDamageCreate(display_, w, XDamageReportNonEmpty);
+    XSync(display_, False);
+    return d;
+  }
+  void unwatch(Damage d) {
+    XDamageDestroy(display_, d);
+    XSync(display_, False);
+  }
+
+  // One input timed until the screen shows want at (atX, atY), where the
+  // window watched by d lies; seconds, or a negative number after the
+  // limit. The input is one XTEST request, sent at once; the program (or
+  // the responder) has been left alone a moment before it, as a user's
+  // next input finds it.
+  // With spent, what the client (of pid client) and the server spent is
+  // added there.
+  double timeInput(Damage d, const Frame& want, int atX, int atY, const std::function<void()>& input,
+                   pid_t client = -1, Spent* spent = nullptr) {
+    pause(2);
+    XDamageSubtract(display_, d, None, None);
+    XSync(display_, False);
+    XEvent e;
+    while (XPending(display_) > 0) XNextEvent(display_, &e);
+    const double seconds = timeShown(d, want, atX, atY, input, client, spent);
+    return seconds;
+  }
+
+  pid_t programPid() const { return pid_; }
+  pid_t responderPid() const { return responderPid_; }
+
+ private:
+  double timeShown(Damage d, const Frame& want, int atX, int atY, const std::function<void()>& input, pid_t client,
+                   Spent* spent) {
+    std::pair<double, double> clientBefore{}, serverBefore{};
+    if (spent) {
+      clientBefore = scheduled(client);
+      serverBefore = scheduled(server_.pid());
+    }
+    auto account = [&] {
+      if (!spent) return;
+      const auto c = scheduled(client), s = scheduled(server_.pid());
+      spent->clientRun += c.first - clientBefore.first;
+      spent->clientWait += c.second - clientBefore.second;
+      spent->serverRun += s.first - serverBefore.first;
+      ++spent->rounds;
+    };
+    XEvent e;
+    const auto t = Clock::now();
+    input();
+    XFlush(display_);
+    const auto end = t + std::chrono::seconds(5);
+    for (;;) {
+      bool damaged = false;
+      while (XPending(display_) > 0) {
+        XNextEvent(display_, &e);
+        damaged = damaged || (e.type == damageEvent_ + XDamageNotify &&
+                              reinterpret_cast<const XDamageNotifyEvent&>(e).damage == d);
+      }
+      if (damaged) {
+        // Cleared before the read, which the server answers after it: what
+        // lands meanwhile is either in the read or reported again.
+        XDamageSubtract(display_, d, None, None);
+        if (spent) ++spent->reads;
+        if (grab(atX, atY) == want) {
+          const double seconds = std::chrono::duration<double>(Clock::now() - t).count();
+          account();
+          return seconds;
+        }
+        continue;
+      }
+      // Looking without blocking: this process stays awake, as a poll of
+      // the screen would, but asks nothing of the server meanwhile.
+      if (XEventsQueued(display_, QueuedAfterReading) == 0 && Clock::now() > end) return -1;
+    }
+  }
+
+ public:
+  void release() { XTestFakeButtonEvent(display_, 1, False, 0); }
+  void press(KeySym sym) { XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, 0); }
+
+  // The keyboard's focus (the panel's window, which takes it at start), and
+  // moving it.
+  Window focus() {
+    Window w = None;
+    int revert = 0;
+    XGetInputFocus(display_, &w, &revert);
+    return w;
+  }
+  void focusOn(Window w) {
+    XSetInputFocus(display_, w, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // The responder started and its window shown; its window, or None.
+  Window ensureResponder() {
+    if (responderPid_ > 0) return responder_;
+    int fds[2];
+    if (pipe(fds) != 0) return None;
+    responderPid_ = fork();
+    if (responderPid_ == 0) {
+      close(fds[0]);
+      respond(server_.name(), fds[1]);
+    }
+    close(fds[1]);
+    pollfd fd{fds[0], POLLIN, 0};
+    Window w = None;
+    if (responderPid_ < 0 || poll(&fd, 1, 5000) != 1 || read(fds[0], &w, sizeof w) != sizeof w) w = None;
+    close(fds[0]);
+    responder_ = w;
+    if (!w) stopResponder();
+    return w;
+  }
+  void stopResponder() {
+    if (responderPid_ > 0) endProcess(responderPid_, SIGKILL);
+    responderPid_ = -1;
+    responder_ = None;
+  }
+
+  // A press in the responder's window dragged to a screen point; the
+  // release is left to the caller.
+  void responderDragTo(int x, int y) {
+    const int fromX = kResponderX + kPanelW / 2, fromY = kResponderY + kPanelH / 2;
+    moveTo(fromX, fromY);
+    button(true);
+    moveTo((x + fromX) / 2, (y + fromY) / 2);
+    moveTo(x, y);
   }
 
   // The pipette from pickButton (client (179,15)) to a screen point; the
@@ -218,7 +461,9 @@ class Desktop {
 
   // The program started; pid_ until it ends.
   bool startProgram() {
-    pid_ = spawn(TINTWELL_EXE);
+    // TINTWELL_BENCH_EXE: another build of the program, to compare two.
+    const char* other = std::getenv("TINTWELL_BENCH_EXE");
+    pid_ = spawn(other && *other ? other : TINTWELL_EXE);
     return pid_ > 0;
   }
 
@@ -255,21 +500,21 @@ class Desktop {
     return false;
   }
 
-  // The floor: medians of rounds of one 60x60 core read of the root (as the
-  // program reads the magnifier's square) and of one 196x150 core put to a
-  // window of ours, timed until the screen shows it by the same polling
-  // that sees the program's frames (so the polling weighs on both). The
-  // window sits in the corner, away from the panel and the points picked.
-  const Floor& floor() {
-    if (floor_.total() > 0) return floor_;
-    Window w = XCreateSimpleWindow(display_, root_, 0, 0, kPanelW, kPanelH, 0, 0, 0);
+  // The bare requests: medians of rounds of one 60x60 core read of the
+  // root (as the program reads the magnifier's square) and of one 196x150
+  // core put to a window of ours, timed until the screen shows it by the
+  // same detection that sees the program's frames.
+  const Bare& bare() {
+    if (bare_.total() > 0) return bare_;
+    Window w = XCreateSimpleWindow(display_, root_, kBareX, kBareY, kPanelW, kPanelH, 0, 0, 0);
     XMapWindow(display_, w);
     XSync(display_, False);
+    const Damage damage = watch(w);
     GC gc = XCreateGC(display_, w, 0, nullptr);
     XImage* img = XCreateImage(display_, DefaultVisual(display_, 0), DefaultDepth(display_, 0), ZPixmap, 0,
                                nullptr, kPanelW, kPanelH, 32, 0);
     img->data = static_cast<char*>(std::malloc(static_cast<size_t>(img->bytes_per_line) * kPanelH));
-    std::vector<double> reads, presents;
+    std::vector<double> reads, puts;
     for (int i = 0; i < 300; ++i) {
       Frame want(static_cast<size_t>(kPanelW) * kPanelH);
       for (int y = 0; y < kPanelH; ++y)
@@ -278,22 +523,22 @@ class Desktop {
           XPutPixel(img, x, y, p);
           want[static_cast<size_t>(y) * kPanelW + x] = static_cast<uint32_t>(p);
         }
-      auto t = Clock::now();
-      XPutImage(display_, w, gc, img, 0, 0, 0, 0, kPanelW, kPanelH);
-      XFlush(display_);
-      if (!waitFor(want, std::chrono::seconds(5), 0, 0)) break;
-      presents.push_back(std::chrono::duration<double>(Clock::now() - t).count());
-      t = Clock::now();
+      const double put = timeInput(damage, want, kBareX, kBareY,
+                                   [&] { XPutImage(display_, w, gc, img, 0, 0, 0, 0, kPanelW, kPanelH); });
+      if (put < 0) break;
+      puts.push_back(put);
+      const auto t = Clock::now();
       XImage* r = XGetImage(display_, root_, kPointA[0] - 30, kPointA[1] - 30, 60, 60, AllPlanes, ZPixmap);
       reads.push_back(std::chrono::duration<double>(Clock::now() - t).count());
       if (r) XDestroyImage(r);
     }
     XDestroyImage(img);
     XFreeGC(display_, gc);
+    unwatch(damage);
     XDestroyWindow(display_, w);
     XSync(display_, False);
-    floor_ = {median(reads), median(presents)};
-    return floor_;
+    bare_ = {median(reads), median(puts)};
+    return bare_;
   }
 
   // Ctrl+X to the panel (it has the keyboard since it started), then its
@@ -377,76 +622,147 @@ class Desktop {
   XShmSegmentInfo segment_{};
   XImage* image_ = nullptr;
   pid_t pid_ = -1;
-  Floor floor_;
+  int damageEvent_ = 0;
+  pid_t responderPid_ = -1;
+  Window responder_ = None;
+  Bare bare_;
 };
 
 double secondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// The median against the floor: at most 1.25 is the budget.
-void reportAgainstFloor(benchmark::State& state, const std::vector<double>& times, const Floor& floor) {
-  state.counters["median_us"] = median(times) * 1e6;
-  state.counters["floor_us"] = floor.total() * 1e6;
-  state.counters["read_us"] = floor.read * 1e6;
-  state.counters["present_us"] = floor.present * 1e6;
-  state.counters["x_floor"] = floor.total() > 0 ? median(times) / floor.total() : 0;
+// The median against the floor's: at most 1.25 is the budget.
+void reportAgainstFloor(benchmark::State& state, const std::vector<double>& times,
+                        const std::vector<double>& floorTimes, const Bare& bare, const Spent& spent,
+                        const Spent& theirs) {
+  const double ours = median(times), floor = median(floorTimes);
+  state.counters["median_us"] = ours * 1e6;
+  state.counters["floor_us"] = floor * 1e6;
+  state.counters["x_floor"] = floor > 0 ? ours / floor : 0;
+  state.counters["read_us"] = bare.read * 1e6;
+  state.counters["put_us"] = bare.put * 1e6;
+  state.counters["bare_us"] = bare.total() * 1e6;
+  state.counters["x_bare"] = bare.total() > 0 ? ours / bare.total() : 0;
+  // Means per round: the program's time on a CPU and waiting for one, and
+  // the server's time on a CPU, against the responder's rounds.
+  auto perRound = [&](const char* name, double total, const Spent& s) {
+    state.counters[name] = s.rounds ? total / s.rounds * 1e6 : 0;
+  };
+  perRound("cpu_us", spent.clientRun, spent);
+  perRound("runq_us", spent.clientWait, spent);
+  perRound("server_us", spent.serverRun, spent);
+  perRound("floor_cpu_us", theirs.clientRun, theirs);
+  perRound("floor_runq_us", theirs.clientWait, theirs);
+  perRound("floor_server_us", theirs.serverRun, theirs);
+  state.counters["looks"] = spent.rounds ? static_cast<double>(spent.reads) / spent.rounds : 0;
+  state.counters["floor_looks"] = theirs.rounds ? static_cast<double>(theirs.reads) / theirs.rounds : 0;
 }
+
+// The responder's rounds go in blocks between the program's, as the
+// keyboard's focus moves from one to the other.
+constexpr int kFocusBlock = 20;
 
 void repaint(benchmark::State& state, Desktop* d) {
   if (!d->ensureProgram()) return state.SkipWithError("the program did not start");
+  const Window responder = d->ensureResponder();
+  if (!responder) return state.SkipWithError("the responder did not start");
   d->pipetteTo(kPointA[0], kPointA[1]);
   d->button(false);
-  d->moveTo(kClientX + 95, kClientY + 100);
+  d->moveTo(kPointB[0], kPointB[1]);  // over neither window
   d->settled();
-  // The two states an arrow key toggles between, Right then Left.
+  const Window panel = d->focus();
+  if (panel == None || panel == PointerRoot) return state.SkipWithError("the panel does not have the keyboard");
+  // The two states an arrow key toggles between, Right then Left, for the
+  // program and for the responder.
   d->tap(XK_Right);
   const Frame right = d->settled();
   d->tap(XK_Left);
   const Frame left = d->settled();
   if (right == left) return state.SkipWithError("an arrow key changed nothing on the screen");
-  const Floor floor = d->floor();
-  std::vector<double> times;
+  d->focusOn(responder);
+  d->tap(XK_Right);
+  const Frame floorRight = d->settled(kResponderX, kResponderY);
+  d->tap(XK_Left);
+  const Frame floorLeft = d->settled(kResponderX, kResponderY);
+  d->focusOn(panel);
+  if (!d->waitFor(left)) return state.SkipWithError("the panel did not take the keyboard back");
+  const Bare bare = d->bare();
+  const Damage ours = d->watch(panel), theirs = d->watch(responder);
+  std::vector<double> times, floorTimes;
+  Spent spent, floorSpent;
   bool toRight = true;
-  for (auto _ : state) {
-    const auto t = Clock::now();
-    d->key(toRight ? XK_Right : XK_Left, true);
-    if (!d->waitFor(toRight ? right : left)) return state.SkipWithError("the repaint never showed");
-    times.push_back(secondsSince(t));
-    state.SetIterationTime(times.back());
-    d->key(toRight ? XK_Right : XK_Left, false);
+  auto round = [&](Damage damage, const Frame& want, int atX, int atY, std::vector<double>& into, pid_t client,
+                   Spent& into2) {
+    const KeySym sym = toRight ? XK_Right : XK_Left;
+    const double t = d->timeInput(damage, want, atX, atY, [&] { d->press(sym); }, client, &into2);
+    d->key(sym, false);
     toRight = !toRight;
+    if (t >= 0) into.push_back(t);
+    return t >= 0;
+  };
+  for (auto _ : state) {
+    if (!round(ours, toRight ? right : left, kPanelX, kPanelY, times, d->programPid(), spent))
+      return state.SkipWithError("the repaint never showed");
+    state.SetIterationTime(times.back());
+    if (times.size() % kFocusBlock != 0) continue;
+    // As many rounds of the responder, from the same state.
+    d->focusOn(responder);
+    for (int i = 0; i < kFocusBlock; ++i)
+      if (!round(theirs, toRight ? floorRight : floorLeft, kResponderX, kResponderY, floorTimes, d->responderPid(),
+                 floorSpent))
+        return state.SkipWithError("the responder's repaint never showed");
+    d->focusOn(panel);
+    if (!d->waitFor(toRight ? left : right)) return state.SkipWithError("the panel did not take the keyboard back");
   }
-  reportAgainstFloor(state, times, floor);
+  d->unwatch(ours);
+  d->unwatch(theirs);
+  reportAgainstFloor(state, times, floorTimes, bare, spent, floorSpent);
 }
 
 void pick(benchmark::State& state, Desktop* d) {
   if (!d->ensureProgram()) return state.SkipWithError("the program did not start");
-  Frame frames[2];
+  const Window responder = d->ensureResponder();
+  if (!responder) return state.SkipWithError("the responder did not start");
+  Frame frames[2], floorFrames[2];
   const int* points[2] = {kPointA, kPointB};
   for (int i = 0; i < 2; ++i) {
     d->pipetteTo(points[i][0], points[i][1]);
     d->button(false);
     frames[i] = d->settled();
+    d->responderDragTo(points[i][0], points[i][1]);
+    d->button(false);
+    floorFrames[i] = d->settled(kResponderX, kResponderY);
   }
   if (frames[0] == frames[1]) return state.SkipWithError("the two picks look the same");
-  const Floor floor = d->floor();
-  std::vector<double> times;
+  const Window panel = d->focus();
+  if (panel == None || panel == PointerRoot) return state.SkipWithError("the panel's window is not known");
+  const Bare bare = d->bare();
+  const Damage ours = d->watch(panel), theirs = d->watch(responder);
+  std::vector<double> times, floorTimes;
+  Spent spent, floorSpent;
   int i = 0;
   for (auto _ : state) {
     d->pipetteTo(points[i][0], points[i][1]);
-    const auto t = Clock::now();
-    d->button(false);
-    if (!d->waitFor(frames[i])) return state.SkipWithError("the pick never showed");
-    times.push_back(secondsSince(t));
-    state.SetIterationTime(times.back());
+    double t = d->timeInput(ours, frames[i], kPanelX, kPanelY, [&] { d->release(); }, d->programPid(), &spent);
+    if (t < 0) return state.SkipWithError("the pick never showed");
+    times.push_back(t);
+    state.SetIterationTime(t);
+    d->responderDragTo(points[i][0], points[i][1]);
+    t = d->timeInput(theirs, floorFrames[i], kResponderX, kResponderY, [&] { d->release(); }, d->responderPid(),
+                     &floorSpent);
+    if (t < 0) return state.SkipWithError("the responder's pick never showed");
+    floorTimes.push_back(t);
     i ^= 1;
   }
+  d->unwatch(ours);
+  d->unwatch(theirs);
   state.counters["peak_KiB"] = static_cast<double>(d->peakResident());
-  reportAgainstFloor(state, times, floor);
+  reportAgainstFloor(state, times, floorTimes, bare, spent, floorSpent);
 }
 
 void startup(benchmark::State& state, Desktop* d) {
+  d->stopResponder();
   d->stopProgram();
   const Frame empty = d->settled();
   // The first run shows what the first complete frame looks like.
@@ -541,9 +857,9 @@ int main(int argc, char** argv) {
   for (auto& d : desktops) {
     Desktop* p = d.get();
     benchmark::RegisterBenchmark(("repaint_arrow_key/" + p->size()).c_str(), repaint, p)
-        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
     benchmark::RegisterBenchmark(("pick_release/" + p->size()).c_str(), pick, p)
-        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
     benchmark::RegisterBenchmark(("startup_first_frame/" + p->size()).c_str(), startup, p)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
   }

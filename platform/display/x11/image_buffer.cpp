@@ -22,6 +22,16 @@ bool rowsAreRgb(const Connection& c, const XImage* image) {
   return image->bits_per_pixel == 32 && hostOrder(image) && c.format().isRgb();
 }
 
+// One row of 32-bit pixels with the byte above the colour cleared. Eight at
+// a time with the rows kept apart, so that -O2 (whose vectoriser takes only
+// loops it needs no scalar rest for) makes vector code of the block.
+void maskRow(const uint32_t* __restrict in, uint32_t* __restrict out, int width) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8)
+    for (int k = 0; k < 8; ++k) out[x + k] = in[x + k] & 0xFFFFFFu;
+  for (; x < width; ++x) out[x] = in[x] & 0xFFFFFFu;
+}
+
 }  // namespace
 
 void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride) {
@@ -34,7 +44,7 @@ void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* ds
     uint32_t* out = dst + static_cast<size_t>(y - top) * dstStride;
     if (direct) {
       const auto* in = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line) + left;
-      for (int x = 0; x < width; ++x) out[x] = in[x] & 0xFFFFFF;
+      maskRow(in, out, width);
     } else {
       for (int x = 0; x < width; ++x) out[x] = format.decode(static_cast<uint32_t>(XGetPixel(image, left + x, y)));
     }
@@ -121,11 +131,17 @@ namespace {
 
 // Xlib sends a put of part of an image's rows through a scratch buffer as
 // large as the part, which it keeps for the life of the connection; bands
-// of rows no larger than this keep that buffer small. They still go out in
-// one write of the output buffer.
+// of rows no larger than this keep that buffer small.
 constexpr long kLargestBand = 8 * 1024;
 
 void corePut(Display* dpy, Drawable d, GC gc, XImage* image, const Rect& c) {
+  if (c.left == 0 && c.width() == image->width) {
+    // Whole rows lie in the image as the request carries them: Xlib sends
+    // them in place, in one request and one write, with no scratch copy.
+    XPutImage(dpy, d, gc, image, 0, c.top, 0, c.top, static_cast<unsigned>(c.width()),
+              static_cast<unsigned>(c.height()));
+    return;
+  }
   const long rowBytes = static_cast<long>(c.width()) * ((image->bits_per_pixel + 7) / 8);
   const int band = static_cast<int>(std::max<long>(1, kLargestBand / std::max<long>(rowBytes, 1)));
   for (int y = c.top; y < c.bottom; y += band) {
@@ -235,8 +251,13 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
 void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
   if (borrowed_) {
     if (!aimAtSource()) return;
-    const Rect c = r.intersect(Rect{0, 0, size_.width, size_.height}).intersect(source_->bounds());
-    if (!c.empty()) corePut(conn_.display(), d, gc, image_, c);
+    Rect c = r.intersect(Rect{0, 0, size_.width, size_.height}).intersect(source_->bounds());
+    if (c.empty()) return;
+    // The surface is what the window shows, at the sides of c too: a part
+    // nearly as wide as the surface goes out as its whole rows, sent in
+    // place (a few pixels more, against a copy of them all).
+    if (size_.width == image_->width && 4L * c.width() >= 3L * image_->width) c = {0, c.top, image_->width, c.bottom};
+    corePut(conn_.display(), d, gc, image_, c);
     return;
   }
   const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});

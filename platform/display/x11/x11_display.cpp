@@ -280,8 +280,9 @@ bool X11Display::grabPointer(WindowId w) {
 void X11Display::ungrabPointer() {
   if (!conn_) return;
   grabbing_ = 0;
+  // No flush: the end of the grab goes out with what the release makes the
+  // program show, in one write, so the server wakes once for both.
   XUngrabPointer(conn_->display(), CurrentTime);
-  XFlush(conn_->display());
 }
 
 // --- the clipboard ---
@@ -340,8 +341,14 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       // that a repaint's many presentations leave in one write when the
       // program next waits, rather than in one write per message handled.
       // What the events themselves made us do (a restack) goes out now.
+      // The connection itself is read only when it was not just read: a
+      // burst of messages looks once, not once per message, and a program
+      // that only ever looks still hears of input within moments.
+      const Clock::time_point now = Clock::now();
+      const bool readAgain = now - lastRead_ >= kLookAgainAfter;
+      if (readAgain) lastRead_ = now;
       bool handled = false;
-      while (pending_.empty() && XEventsQueued(dpy, QueuedAfterReading) > 0) {
+      while (pending_.empty() && (readAgain ? XEventsQueued(dpy, QueuedAfterReading) : QLength(dpy)) > 0) {
         XEvent e;
         XNextEvent(dpy, &e);
         dispatch(e);
@@ -361,14 +368,18 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     sendPresentations();
     forgetRead();
     int handled = 0;
-    while (pending_.empty() && XPending(dpy) > 0) {
+    int queued = 0;
+    lastRead_ = Clock::now();
+    while (pending_.empty() && (queued = XPending(dpy)) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
       dispatch(e);
       // A storm that never lets the queue run dry still gets answered.
       if (++handled % kSettleEvery == 0) settle();
     }
-    if (XPending(dpy) == 0) settle();
+    // The queue ran dry (or only what was read with the event is left: the
+    // connection was read a moment ago).
+    if (queued == 0 || XEventsQueued(dpy, QueuedAlready) == 0) settle();
     // Settling may wait for a reply, and Xlib queues the events that come
     // meanwhile where poll cannot see them.
     if (!pending_.empty() || XEventsQueued(dpy, QueuedAlready) > 0) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -117,6 +118,11 @@ class X11Display final : public Backend, private EventWaiter {
   bool foreignOverflow_ = false;
   RestackBudget restackBudget_;
   int wakePipe_[2] = {-1, -1};
+  // When the connection was last read for events; a look between two
+  // messages reads it again only this long after.
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::microseconds kLookAgainAfter{100};
+  Clock::time_point lastRead_{};
 
   Time lastTime_ = 0;       // of any event that carries one
   Time lastInputTime_ = 0;  // of the last key or button event

@@ -22,6 +22,7 @@ class Xvfb {
 
   bool ok() const { return pid_ > 0 && !name_.empty(); }
   const std::string& name() const { return name_; }  // ":N"
+  int pid() const { return pid_; }
 
   static bool installed();
   // Another program on the server (a window manager); killed with the server.
