@@ -1,7 +1,8 @@
 // One full repaint of the panel on the headless screen: everything paintPanel
 // does, the magnifier's screen copy and the four field texts included.
 //   TINTWELL_DISPLAY=headless build/bench/program/bench_program
-// Instructions per paint: run it under valgrind --tool=callgrind
+// Instructions per paint and their split by call: bench/program/callgrind.sh
+// build. By hand: run it under valgrind --tool=callgrind
 // --toggle-collect='paintPanel(HWND__*)' (and --toggle-collect=GetPixel
 // for the shown paint) and divide by the calls of EndPaint.
 #include <benchmark/benchmark.h>
