@@ -61,8 +61,15 @@ void Canvas::patternFill(const Rect& r, uint8_t code, uint32_t pattern) {
       last = y;
     };
     if (code == 0xF0 && n == 1) {
-      // A column, as the sides of rings and frames are.
-      for (int y = part.top; y < part.bottom; ++y, row += stride)
+      // A column, as the sides of rings and frames are: mostly drawn again
+      // as it is, so first the look for a pixel that differs, then the
+      // stores from there on.
+      int y = part.top;
+      while (y < part.bottom && *row == pattern) {
+        ++y;
+        row += stride;
+      }
+      for (; y < part.bottom; ++y, row += stride)
         if (*row != pattern) {
           *row = pattern;
           differs(y);

@@ -3,7 +3,9 @@
 // buffers the blits reuse so that a blit allocates nothing once warm.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gdi/geometry.h"
@@ -41,6 +43,21 @@ class Context {
   std::vector<uint32_t> source;
   std::vector<int> columns;
   std::vector<int> rows;
+
+  // Text drawn on its background, kept as the pixels of its cells for the
+  // next time the same run is drawn: a panel writes the same few labels at
+  // every paint. The least recently drawn goes first.
+  struct TextRun {
+    std::string text;
+    const void* face = nullptr;
+    uint32_t fg = 0, bk = 0;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // width x height, rows top-down
+    uint64_t drawn = 0;
+  };
+  static constexpr int kTextRuns = 8;
+  std::array<TextRun, kTextRuns> textRuns;
+  uint64_t textRunsDrawn = 0;
 
  private:
   Context();
