@@ -52,6 +52,26 @@ void BM_PaintPanel(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintPanel)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The paint after an arrow key: the sample point one pixel on, so one
+// coordinate's text is new at each paint and the others are as before.
+void BM_PaintPanelMoved(benchmark::State& state) {
+  HWND window = openMainWindow();
+  if (!window) {
+    state.SkipWithError("the main window could not be created");
+    return;
+  }
+  probeState.pickedColor = RGB(0xAB, 0xCD, 0xEF);
+  probeState.sampleX = -32768;
+  probeState.sampleY = 32767;
+  probeState.zoomLevel = 0;
+  for (auto _ : state) {
+    probeState.sampleX = (short)(probeState.sampleX + 1);
+    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE);
+    paintPanel(window);
+  }
+}
+BENCHMARK(BM_PaintPanelMoved)->Unit(benchmark::kMicrosecond);
+
 // The same, and the paint shown: a read of the screen over the window
 // presents what the paint drew first, as the queue running dry does.
 void BM_PaintPanelShown(benchmark::State& state) {

@@ -2,9 +2,11 @@
 # Instructions of one full paint of the panel on the headless screen, under
 # callgrind, and how they split over the GDI and USER calls the program makes.
 #   bench/program/callgrind.sh build [paints]
-# Two runs of bench_program: the paint alone (BM_PaintPanel/0, collected
-# inside paintPanel), and the paint shown (BM_PaintPanelShown/0, collected
-# inside paintPanel and the read of the screen that presents it first).
+# Three runs of bench_program: the paint alone (BM_PaintPanel/0, collected
+# inside paintPanel), the paint after an arrow key (BM_PaintPanelMoved: one
+# coordinate's text new at each paint), and the paint shown
+# (BM_PaintPanelShown/0, collected inside paintPanel and the read of the
+# screen that presents it first).
 # A figure is per paint: the benchmark's own calls of paintPanel only, so the
 # first paint of the window (its icons scaled, its caches filled) is left out
 # of the total; the split counts every paint, that first one included, which
@@ -114,4 +116,5 @@ EOF
 }
 
 run paint 'BM_PaintPanel/0$' 'paintPanel(HWND__*)'
+run moved 'BM_PaintPanelMoved$' 'paintPanel(HWND__*)'
 run shown 'BM_PaintPanelShown/0$' 'paintPanel(HWND__*)' 'GetPixel'
