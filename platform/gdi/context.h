@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "winapi.h"
 
 namespace tw::gdi {
+
+class BrushObject;
+class RegionObject;
 
 class Context {
  public:
@@ -58,6 +62,12 @@ class Context {
   static constexpr int kTextRuns = 8;
   std::array<TextRun, kTextRuns> textRuns;
   uint64_t textRunsDrawn = 0;
+
+  // A region and a brush the program deleted, kept to be the next one it
+  // creates: a paint makes and deletes a few of each, and so they cost no
+  // trip through the heap.
+  std::unique_ptr<RegionObject> spareRegion;
+  std::unique_ptr<BrushObject> spareBrush;
 
  private:
   Context();

@@ -57,6 +57,15 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
   // Stock objects and shared bitmaps stay.
   if (found.permanent) return TRUE;
   if (static_cast<GdiObject*>(found.object)->selectCount > 0) return FALSE;
+  Context& ctx = Context::get();
+  if (found.kind == HandleKind::Region && !ctx.spareRegion) {
+    ctx.spareRegion.reset(static_cast<RegionObject*>(handles().release(h).release()));
+    return TRUE;
+  }
+  if (found.kind == HandleKind::Brush && !ctx.spareBrush) {
+    ctx.spareBrush.reset(static_cast<BrushObject*>(handles().release(h).release()));
+    return TRUE;
+  }
   return handles().erase(h) ? TRUE : FALSE;
 }
 

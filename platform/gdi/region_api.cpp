@@ -38,9 +38,10 @@ BOOL paintRegion(HDC hdc, HRGN hrgn, uint8_t code, HBRUSH hbr, bool useBrush) {
 }  // namespace
 
 HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2) {
-  Context::get();
-  auto h = static_cast<HRGN>(handles().insert(
-      HandleKind::Region, std::make_unique<RegionObject>(Region(ordered(x1, y1, x2, y2)))));
+  std::unique_ptr<RegionObject> rgn = std::move(Context::get().spareRegion);
+  if (rgn) rgn->region = Region(ordered(x1, y1, x2, y2));
+  else rgn = std::make_unique<RegionObject>(Region(ordered(x1, y1, x2, y2)));
+  auto h = static_cast<HRGN>(handles().insert(HandleKind::Region, std::move(rgn)));
   if (!h) fail(ERROR_NOT_ENOUGH_MEMORY);
   return h;
 }

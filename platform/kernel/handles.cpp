@@ -53,20 +53,25 @@ bool HandleTable::isPermanent(const void* handle) const {
   return e && e->permanent;
 }
 
-bool HandleTable::erase(const void* handle) {
+std::unique_ptr<HandleObject> HandleTable::release(const void* handle) {
   const Entry* found = find(handle);
-  if (!found || found->permanent) return false;
+  if (!found || found->permanent) return nullptr;
   auto index = static_cast<uint32_t>(found - entries_.data());
   Entry& e = entries_[index];
-  // Take the object out first: its destructor may use the table.
-  std::unique_ptr<HandleObject> dying = std::move(e.object);
+  std::unique_ptr<HandleObject> object = std::move(e.object);
   --live_[static_cast<size_t>(e.kind)];
   e.kind = HandleKind::None;
   e.generation = static_cast<uint16_t>(e.generation + 1);
   if (e.generation == 0) e.generation = 1;
   free_.push_back(index);
-  dying.reset();
-  return true;
+  return object;
+}
+
+bool HandleTable::erase(const void* handle) {
+  // The entry is free before the object goes: its destructor may use the
+  // table.
+  std::unique_ptr<HandleObject> dying = release(handle);
+  return dying != nullptr;
 }
 
 size_t HandleTable::liveCount(HandleKind kind) const { return live_[static_cast<size_t>(kind)]; }

@@ -65,6 +65,9 @@ class HandleTable {
 
   // Destroys the object; false for a dead, unknown or permanent handle.
   bool erase(const void* handle);
+  // Ends the handle as erase does but gives the object to the caller, who
+  // may keep it for reuse; null for a dead, unknown or permanent handle.
+  std::unique_ptr<HandleObject> release(const void* handle);
 
   // What one look-up tells of a live handle: its object and kind, and
   // whether it is permanent (kind None: not a live handle).
