@@ -10,10 +10,10 @@
 # A figure is per paint: the benchmark's own calls of paintPanel only, so the
 # first paint of the window (its icons scaled, its caches filled) is left out
 # of the total; the split counts every paint, that first one included, which
-# a few thousand paints make small.
+# some hundred paints make small.
 set -euo pipefail
 build=$(realpath "${1:?usage: bench/program/callgrind.sh BUILD_DIR [paints]}")
-paints=${2:-2000}
+paints=${2:-500}
 source=$(realpath "$(dirname "$0")/../..")
 bench=$build/bench/program/bench_program
 [ -x "$bench" ] || { echo "no $bench: configure with -DTINTWELL_BENCHMARKS=ON" >&2; exit 1; }
