@@ -55,8 +55,10 @@ Rect drawRing(Canvas& c, Rect r, UINT flags, RingColors colors) {
   const bool top = flags & BF_TOP, left = flags & BF_LEFT;
   const bool bottom = flags & BF_BOTTOM, right = flags & BF_RIGHT;
   const int sideEnd = bottom ? r.bottom - 1 : r.bottom;
-  if (top && !(bottom && r.height() == 1)) c.fill({r.left, r.top, right ? r.right - 1 : r.right, r.top + 1}, tl);
-  if (left && !(right && r.width() == 1)) c.fill({r.left, top ? r.top + 1 : r.top, r.left + 1, sideEnd}, tl);
+  if (top && !(bottom && r.height() == 1))
+    c.fill({r.left, r.top, right ? r.right - 1 : r.right, r.top + 1}, tl);
+  if (left && !(right && r.width() == 1))
+    c.fill({r.left, top ? r.top + 1 : r.top, r.left + 1, sideEnd}, tl);
   if (bottom) c.fill({r.left, r.bottom - 1, r.right, r.bottom}, br);
   if (right) c.fill({r.right - 1, r.top, r.right, sideEnd}, br);
   if (flags & BF_TOP) ++r.top;

@@ -51,7 +51,7 @@ BOOL textOut(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
   // Text on its background at its own advances, where no coordinate was
   // held at the ends of int, goes as one run of cells.
   if (st.bkMode == OPAQUE && !dx && cellRect == Rect::fromSize(so.x, so.y, width, m.height)) {
-    drawOpaqueRun(c, face, so.x, so.y, s, n, c.pixel(st.textColor), bk, clipped ? &limit : nullptr);
+    drawOpaqueRun(c, face, so.x, so.y, s, n, width, c.pixel(st.textColor), bk, clipped ? &limit : nullptr);
     return TRUE;
   }
   if (clipped) cellRect = cellRect.intersect(limit);

@@ -97,10 +97,9 @@ const Context::TextRun& keptRun(const BitmapFont& f, const char* s, int n, int w
 }
 }  // namespace
 
-void drawOpaqueRun(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int n, uint32_t fg,
-                   uint32_t bk, const Rect* limit) {
+void drawOpaqueRun(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int n, int width,
+                   uint32_t fg, uint32_t bk, const Rect* limit) {
   if (!c.surface || n <= 0) return;
-  const int width = textWidth(f, s, n);
   const int h = f.metrics().height;
   Rect box{x, y, x + width, y + h};
   if (limit) box = box.intersect(*limit);
@@ -111,12 +110,13 @@ void drawOpaqueRun(Canvas& c, const BitmapFont& f, int x, int y, const char* s, 
   }
   if (box.empty()) return;
   const Context::TextRun& run = keptRun(f, s, n, width, fg, bk);
+  const size_t stride = static_cast<size_t>(c.surface->width());
   c.eachClipped(box, [&](const Rect& part) {
     const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(part.width());
     const uint32_t* from = run.pixels.data() + static_cast<size_t>(part.top - y) * width + (part.left - x);
+    uint32_t* row = c.surface->row(part.top) + part.left;
     int first = part.bottom, last = part.top - 1;
-    for (int py = part.top; py < part.bottom; ++py, from += width) {
-      uint32_t* row = c.surface->row(py) + part.left;
+    for (int py = part.top; py < part.bottom; ++py, from += width, row += stride) {
       if (std::memcmp(row, from, bytes) == 0) continue;
       std::memcpy(row, from, bytes);
       first = std::min(first, py);
