@@ -6,9 +6,10 @@
 namespace tw::display::headless {
 
 namespace {
-// n black pixels, four to a store, sixteen a round: a screen read off the screen's edge is
-// mostly this. Kept a loop: memset's string instruction steps a byte at a
-// time through a few kilobytes, the size of a magnifier's read.
+// n black pixels, four to a store and sixteen a round: a screen read off
+// the screen's edge is mostly this. Kept a loop: memset's string
+// instruction steps a byte at a time through a few kilobytes, the size of a
+// magnifier's read.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 #endif
