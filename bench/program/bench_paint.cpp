@@ -1,7 +1,8 @@
 // One full repaint of the panel on the headless screen: everything paintPanel
 // does, the magnifier's screen copy and the four field texts included.
 //   TINTWELL_DISPLAY=headless build/bench/program/bench_program
-// Instructions per paint: run it under valgrind --tool=callgrind
+// Instructions per paint and their split by call: bench/program/callgrind.sh
+// build. By hand: run it under valgrind --tool=callgrind
 // --toggle-collect='paintPanel(HWND__*)' (and --toggle-collect=GetPixel
 // for the shown paint) and divide by the calls of EndPaint.
 #include <benchmark/benchmark.h>
@@ -50,6 +51,26 @@ void BM_PaintPanel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintPanel)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The paint after an arrow key: the sample point one pixel on, so one
+// coordinate's text is new at each paint and the others are as before.
+void BM_PaintPanelMoved(benchmark::State& state) {
+  HWND window = openMainWindow();
+  if (!window) {
+    state.SkipWithError("the main window could not be created");
+    return;
+  }
+  probeState.pickedColor = RGB(0xAB, 0xCD, 0xEF);
+  probeState.sampleX = -32768;
+  probeState.sampleY = 32767;
+  probeState.zoomLevel = 0;
+  for (auto _ : state) {
+    probeState.sampleX = (short)(probeState.sampleX + 1);
+    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE);
+    paintPanel(window);
+  }
+}
+BENCHMARK(BM_PaintPanelMoved)->Unit(benchmark::kMicrosecond);
 
 // The same, and the paint shown: a read of the screen over the window
 // presents what the paint drew first, as the queue running dry does.

@@ -216,13 +216,23 @@ bool Edit::replaceSelection(std::string s, bool canUndo, bool fromUser) {
 }
 
 void Edit::setText(const char* s) {
-  text_ = s ? s : "";
+  if (!s) s = "";
+  // The text it has, shown from its start with the caret there, shows the
+  // same again: the notifications still go out, as for every WM_SETTEXT,
+  // but nothing needs drawing.
+  const bool same = text_ == s && anchor_ == 0 && caret_ == 0 && scroll_ == 0;
+  if (!same) text_ = s;
   anchor_ = caret_ = 0;
   scroll_ = 0;
   modified_ = false;
   canUndo_ = false;
   undoText_.clear();
-  changed(false);
+  if (same) {
+    notifyParent(hwnd_, EN_UPDATE);
+    notifyParent(hwnd_, EN_CHANGE);
+  } else {
+    changed(false);
+  }
 }
 
 void Edit::copy() {

@@ -65,6 +65,21 @@ bool readSparse(BlitSource& src, std::vector<int>& cols, std::vector<int>& rows,
 void buildMap(std::vector<int>& map, int from, int to, const Span& d, const Span& s) {
   map.resize(static_cast<size_t>(to - from));
   const bool mirror = d.negative != s.negative;
+  int* out = map.data();
+  if (!mirror && d.size % s.size == 0) {
+    // The same size or a whole enlargement, as a magnifier's: each source
+    // coordinate k times in turn, no remainder to step.
+    const int k = d.size / s.size;
+    int v = s.start + from / k, left = k - from % k;
+    for (int i = from; i < to; ++i) {
+      *out++ = v;
+      if (--left == 0) {
+        ++v;
+        left = k;
+      }
+    }
+    return;
+  }
   const long long start = static_cast<long long>(from) * s.size;
   long long q = start / d.size, rem = start % d.size;
   for (int i = from; i < to; ++i) {
@@ -130,9 +145,9 @@ BOOL blit(DeviceContext& dst, int x, int y, int w, int h, BlitSource* src, int s
   buildMap(rows, bounds.top - target.top, bounds.bottom - target.top, dy, srcY);
 
   // Only the source pixels the visible part shows.
-  auto [cmin, cmax] = std::minmax_element(cols.begin(), cols.end());
-  auto [rmin, rmax] = std::minmax_element(rows.begin(), rows.end());
-  const Rect need{*cmin, *rmin, *cmax + 1, *rmax + 1};
+  // A map runs one way (back for a mirror), so its ends are its extremes.
+  const Rect need{std::min(cols.front(), cols.back()), std::min(rows.front(), rows.back()),
+                  std::max(cols.front(), cols.back()) + 1, std::max(rows.front(), rows.back()) + 1};
   int needW = need.width();
   std::vector<uint32_t>& buf = ctx.source;
   const long long needArea = static_cast<long long>(needW) * need.height();

@@ -40,9 +40,15 @@ using namespace tw;
 using namespace tw::gdi;
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
-  Context::get();
-  auto h = static_cast<HBRUSH>(handles().insert(
-      HandleKind::Brush, std::make_unique<BrushObject>(BrushObject::Style::Solid, color)));
+  std::unique_ptr<BrushObject> brush = std::move(Context::get().spareBrush);
+  if (brush) {
+    brush->style = BrushObject::Style::Solid;
+    brush->color = color;
+    brush->sysIndex = -1;
+  } else {
+    brush = std::make_unique<BrushObject>(BrushObject::Style::Solid, color);
+  }
+  auto h = static_cast<HBRUSH>(handles().insert(HandleKind::Brush, std::move(brush)));
   if (!h) fail(ERROR_NOT_ENOUGH_MEMORY);
   return h;
 }

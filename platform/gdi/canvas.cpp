@@ -35,16 +35,18 @@ uint32_t fillRun(uint32_t* p, size_t n, uint32_t v) {
     std::memcpy(p + i, &four, sizeof four);
   };
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i + 16 <= n; i += 16) {
     step(i);
     step(i + 4);
+    step(i + 8);
+    step(i + 12);
   }
-  if (i + 4 <= n) {
-    step(i);
-    i += 4;
-  }
+  for (; i + 4 <= n; i += 4) step(i);
   if (i < n) step(n - 4);
-  return differ[0] | differ[1] | differ[2] | differ[3];
+  // Both halves at once: fewer moves than the four lanes one by one.
+  uint64_t halves[2];
+  std::memcpy(halves, &differ, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 }  // namespace
 
@@ -61,12 +63,19 @@ void Canvas::patternFill(const Rect& r, uint8_t code, uint32_t pattern) {
       last = y;
     };
     if (code == 0xF0 && n == 1) {
-      // A column, as the sides of rings and frames are.
-      for (int y = part.top; y < part.bottom; ++y, row += stride)
-        if (*row != pattern) {
-          *row = pattern;
-          differs(y);
-        }
+      // A column, as the sides of rings and frames are: the first and the
+      // last pixel that differ, looked for from both ends, and every pixel
+      // between them set.
+      int y = part.top;
+      while (y < part.bottom && *row == pattern) {
+        ++y;
+        row += stride;
+      }
+      if (y == part.bottom) return Rect{};
+      int end = part.bottom - 1;
+      for (const uint32_t* at = row + (end - y) * stride; end > y && *at == pattern; at -= stride) --end;
+      for (int py = y; py <= end; ++py, row += stride) *row = pattern;
+      return Rect{part.left, y, part.right, end + 1};
     } else if (code == 0xF0) {
       for (int y = part.top; y < part.bottom; ++y, row += stride)
         if (fillRun(row, n, pattern)) differs(y);

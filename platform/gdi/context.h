@@ -3,13 +3,19 @@
 // buffers the blits reuse so that a blit allocates nothing once warm.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "gdi/geometry.h"
 #include "winapi.h"
 
 namespace tw::gdi {
+
+class BrushObject;
+class RegionObject;
 
 class Context {
  public:
@@ -41,6 +47,27 @@ class Context {
   std::vector<uint32_t> source;
   std::vector<int> columns;
   std::vector<int> rows;
+
+  // Text drawn on its background, kept as the pixels of its cells for the
+  // next time the same run is drawn: a panel writes the same few labels at
+  // every paint. The least recently drawn goes first.
+  struct TextRun {
+    std::string text;
+    const void* face = nullptr;
+    uint32_t fg = 0, bk = 0;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // width x height, rows top-down
+    uint64_t drawn = 0;
+  };
+  static constexpr int kTextRuns = 8;
+  std::array<TextRun, kTextRuns> textRuns;
+  uint64_t textRunsDrawn = 0;
+
+  // A region and a brush the program deleted, kept to be the next one it
+  // creates: a paint makes and deletes a few of each, and so they cost no
+  // trip through the heap.
+  std::unique_ptr<RegionObject> spareRegion;
+  std::unique_ptr<BrushObject> spareBrush;
 
  private:
   Context();

@@ -11,13 +11,14 @@ namespace tw::gdi {
 
 namespace {
 GdiObject* gdiObject(HGDIOBJ h) {
-  switch (handles().kindOf(h)) {
+  const HandleTable::Found found = handles().inspect(h);
+  switch (found.kind) {
     case HandleKind::Bitmap:
     case HandleKind::Brush:
     case HandleKind::Pen:
     case HandleKind::Font:
     case HandleKind::Region:
-      return static_cast<GdiObject*>(handles().lookup(h, handles().kindOf(h)));
+      return static_cast<GdiObject*>(found.object);
     default:
       return nullptr;
   }

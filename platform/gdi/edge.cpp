@@ -48,10 +48,19 @@ Rect drawRing(Canvas& c, Rect r, UINT flags, RingColors colors) {
   Context& ctx = Context::get();
   const uint32_t tl = c.pixel(ctx.sysColor(colors.topLeft));
   const uint32_t br = c.pixel(ctx.sysColor(colors.bottomRight));
-  if (flags & BF_TOP) c.fill({r.left, r.top, r.right, r.top + 1}, tl);
-  if (flags & BF_LEFT) c.fill({r.left, r.top, r.left + 1, r.bottom}, tl);
-  if (flags & BF_BOTTOM) c.fill({r.left, r.bottom - 1, r.right, r.bottom}, br);
-  if (flags & BF_RIGHT) c.fill({r.right - 1, r.top, r.right, r.bottom}, br);
+  // Each side leaves out the pixels a side drawn after it takes, so no
+  // pixel is set twice: drawn again over itself, a ring finds every pixel
+  // as it is. A one-pixel ring's top or left side lies wholly under the
+  // opposite side.
+  const bool top = flags & BF_TOP, left = flags & BF_LEFT;
+  const bool bottom = flags & BF_BOTTOM, right = flags & BF_RIGHT;
+  const int sideEnd = bottom ? r.bottom - 1 : r.bottom;
+  if (top && !(bottom && r.height() == 1))
+    c.fill({r.left, r.top, right ? r.right - 1 : r.right, r.top + 1}, tl);
+  if (left && !(right && r.width() == 1))
+    c.fill({r.left, top ? r.top + 1 : r.top, r.left + 1, sideEnd}, tl);
+  if (bottom) c.fill({r.left, r.bottom - 1, r.right, r.bottom}, br);
+  if (right) c.fill({r.right - 1, r.top, r.right, sideEnd}, br);
   if (flags & BF_TOP) ++r.top;
   if (flags & BF_LEFT) ++r.left;
   if (flags & BF_BOTTOM) --r.bottom;

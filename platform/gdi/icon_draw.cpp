@@ -137,7 +137,9 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
           differ |= d ^ old;
           std::memcpy(row + px, &d, sizeof d);
         }
-        diff = differ[0] | differ[1] | differ[2] | differ[3];
+        uint64_t halves[2];
+        std::memcpy(halves, &differ, sizeof halves);
+        diff = (halves[0] | halves[1]) != 0;
         for (; px < part.right; ++px) {
           // Without a branch: masks follow the picture, not a pattern a
           // predictor could learn.

@@ -42,8 +42,8 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ h) {
-  HandleKind kind = handles().kindOf(h);
-  switch (kind) {
+  const HandleTable::Found found = handles().inspect(h);
+  switch (found.kind) {
     case HandleKind::Bitmap:
     case HandleKind::Brush:
     case HandleKind::Pen:
@@ -55,9 +55,17 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
       return FALSE;
   }
   // Stock objects and shared bitmaps stay.
-  if (handles().isPermanent(h)) return TRUE;
-  auto* obj = static_cast<GdiObject*>(handles().lookup(h, kind));
-  if (obj->selectCount > 0) return FALSE;
+  if (found.permanent) return TRUE;
+  if (static_cast<GdiObject*>(found.object)->selectCount > 0) return FALSE;
+  Context& ctx = Context::get();
+  if (found.kind == HandleKind::Region && !ctx.spareRegion) {
+    ctx.spareRegion.reset(static_cast<RegionObject*>(handles().release(h).release()));
+    return TRUE;
+  }
+  if (found.kind == HandleKind::Brush && !ctx.spareBrush) {
+    ctx.spareBrush.reset(static_cast<BrushObject*>(handles().release(h).release()));
+    return TRUE;
+  }
   return handles().erase(h) ? TRUE : FALSE;
 }
 

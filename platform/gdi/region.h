@@ -18,12 +18,18 @@ class RectList {
   static constexpr size_t kInPlace = 4;
 
   RectList() = default;
-  RectList(const RectList& o) { append(o.begin(), o.end()); }
+  RectList(const RectList& o) { *this = o; }
   RectList& operator=(const RectList& o) {
-    if (this != &o) {
-      clear();
-      append(o.begin(), o.end());
+    if (this == &o) return *this;
+    if (!o.onHeap()) {
+      // One copy of the places, as every drawing call's clip is made.
+      heap_.clear();
+      local_ = o.local_;
+      size_ = o.size_;
+      return *this;
     }
+    clear();
+    append(o.begin(), o.end());
     return *this;
   }
   RectList(RectList&& o) noexcept { *this = std::move(o); }

@@ -38,9 +38,10 @@ BOOL paintRegion(HDC hdc, HRGN hrgn, uint8_t code, HBRUSH hbr, bool useBrush) {
 }  // namespace
 
 HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2) {
-  Context::get();
-  auto h = static_cast<HRGN>(handles().insert(
-      HandleKind::Region, std::make_unique<RegionObject>(Region(ordered(x1, y1, x2, y2)))));
+  std::unique_ptr<RegionObject> rgn = std::move(Context::get().spareRegion);
+  if (rgn) rgn->region = Region(ordered(x1, y1, x2, y2));
+  else rgn = std::make_unique<RegionObject>(Region(ordered(x1, y1, x2, y2)));
+  auto h = static_cast<HRGN>(handles().insert(HandleKind::Region, std::move(rgn)));
   if (!h) fail(ERROR_NOT_ENOUGH_MEMORY);
   return h;
 }
@@ -133,30 +134,42 @@ BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
   if (!rgn) return FALSE;
   if (w < 0) w = -w;
   if (h < 0) h = -h;
+  COLORREF color;
+  BrushPaint paint = brushColor(hbr, color);
+  if (paint == BrushPaint::Invalid) return FALSE;
   // The frame is what the region loses when it is eroded: the pixels that
   // have no region pixel w columns to one side or h rows above or below.
-  Region frame = rgn->region;
-  if (frame.simple()) {
-    // A rectangle erodes to the rectangle w and h inside it.
-    const Rect b = frame.bounds();
-    if (2LL * w < b.width() && 2LL * h < b.height())
-      frame.subtract(Rect{b.left + w, b.top + h, b.right - w, b.bottom - h});
+  const Region& region = rgn->region;
+  Rect sides[4];
+  int count = 0;
+  Region frame;
+  if (region.simple()) {
+    // A rectangle erodes to the rectangle w and h inside it: what it loses
+    // is its four sides, or all of it.
+    const Rect b = region.bounds();
+    if (2LL * w < b.width() && 2LL * h < b.height()) {
+      sides[count++] = {b.left, b.top, b.right, b.top + h};
+      sides[count++] = {b.left, b.top + h, b.left + w, b.bottom - h};
+      sides[count++] = {b.right - w, b.top + h, b.right, b.bottom - h};
+      sides[count++] = {b.left, b.bottom - h, b.right, b.bottom};
+    } else {
+      sides[count++] = b;
+    }
   } else {
-    Region inner = rgn->region;
+    frame = region;
+    Region inner = region;
     for (auto [dx, dy] : {std::pair{w, 0}, {-w, 0}, {0, h}, {0, -h}}) {
-      Region shifted = rgn->region;
+      Region shifted = region;
       shifted.offset(dx, dy);
       inner.intersect(shifted);
     }
     frame.subtract(inner);
   }
-  COLORREF color;
-  BrushPaint paint = brushColor(hbr, color);
-  if (paint == BrushPaint::Invalid) return FALSE;
   Canvas c;
   if (!dc->open(c)) return FALSE;
   if (paint == BrushPaint::Nothing) return TRUE;
   const uint32_t p = c.pixel(color);
+  for (int i = 0; i < count; ++i) c.fill(c.toSurface(sides[i]), p);
   for (const Rect& r : frame.rects()) c.fill(c.toSurface(r), p);
   return TRUE;
 }

@@ -47,9 +47,15 @@ BOOL textOut(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
     limit = r;
   }
   Rect cellRect = c.toSurface(Rect::fromSize(o.x, o.y, width, m.height));
+  Point so{o.x + c.offset.x, o.y + c.offset.y};
+  // Text on its background at its own advances, where no coordinate was
+  // held at the ends of int, goes as one run of cells.
+  if (st.bkMode == OPAQUE && !dx && cellRect == Rect::fromSize(so.x, so.y, width, m.height)) {
+    drawOpaqueRun(c, face, so.x, so.y, s, n, width, c.pixel(st.textColor), bk, clipped ? &limit : nullptr);
+    return TRUE;
+  }
   if (clipped) cellRect = cellRect.intersect(limit);
   if (st.bkMode == OPAQUE) c.fill(cellRect, bk);
-  Point so{o.x + c.offset.x, o.y + c.offset.y};
   drawGlyphs(c, face, so.x, so.y, s, n, c.pixel(st.textColor), dx, clipped ? &limit : nullptr);
   return TRUE;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+
+#include "gdi/context.h"
 
 namespace tw::gdi {
 
@@ -49,6 +52,77 @@ void drawGlyphs(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int
         for (uint32_t b = *bits & cols; b; b &= b - 1) row[cellX + std::countr_zero(b)] = fg;
       }
     }
+  });
+}
+
+namespace {
+// Runs kept drawn are short labels: past these sizes a run is drawn each
+// time, so the kept pixels stay a few kilobytes.
+constexpr int kKeptChars = 32;
+constexpr int kKeptPixels = 2048;
+
+// The kept drawing of the run, drawn now if it was not kept.
+const Context::TextRun& keptRun(const BitmapFont& f, const char* s, int n, int width, uint32_t fg,
+                                uint32_t bk) {
+  Context& ctx = Context::get();
+  Context::TextRun* oldest = &ctx.textRuns[0];
+  for (Context::TextRun& r : ctx.textRuns) {
+    if (r.face == &f && r.fg == fg && r.bk == bk && r.text.size() == static_cast<size_t>(n) &&
+        std::memcmp(r.text.data(), s, static_cast<size_t>(n)) == 0) {
+      r.drawn = ++ctx.textRunsDrawn;
+      return r;
+    }
+    if (r.drawn < oldest->drawn) oldest = &r;
+  }
+  Context::TextRun& r = *oldest;
+  const int h = f.metrics().height;
+  r.text.assign(s, static_cast<size_t>(n));
+  r.face = &f;
+  r.fg = fg;
+  r.bk = bk;
+  r.width = width;
+  r.height = h;
+  r.pixels.assign(static_cast<size_t>(width) * h, bk);
+  for (int i = 0, at = 0; i < n; ++i) {
+    const auto ch = static_cast<unsigned char>(s[i]);
+    const uint32_t* bits = f.rows(ch);
+    for (int py = 0; py < h; ++py) {
+      uint32_t* row = r.pixels.data() + static_cast<size_t>(py) * width + at;
+      for (uint32_t b = bits[py]; b; b &= b - 1) row[std::countr_zero(b)] = fg;
+    }
+    at += f.advance(ch);
+  }
+  r.drawn = ++ctx.textRunsDrawn;
+  return r;
+}
+}  // namespace
+
+void drawOpaqueRun(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int n, int width,
+                   uint32_t fg, uint32_t bk, const Rect* limit) {
+  if (!c.surface || n <= 0) return;
+  const int h = f.metrics().height;
+  Rect box{x, y, x + width, y + h};
+  if (limit) box = box.intersect(*limit);
+  if (n > kKeptChars || static_cast<long long>(width) * h > kKeptPixels) {
+    c.fill(box, bk);
+    drawGlyphs(c, f, x, y, s, n, fg, nullptr, limit);
+    return;
+  }
+  if (box.empty()) return;
+  const Context::TextRun& run = keptRun(f, s, n, width, fg, bk);
+  const size_t stride = static_cast<size_t>(c.surface->width());
+  c.eachClipped(box, [&](const Rect& part) {
+    const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(part.width());
+    const uint32_t* from = run.pixels.data() + static_cast<size_t>(part.top - y) * width + (part.left - x);
+    uint32_t* row = c.surface->row(part.top) + part.left;
+    int first = part.bottom, last = part.top - 1;
+    for (int py = part.top; py < part.bottom; ++py, from += width, row += stride) {
+      if (std::memcmp(row, from, bytes) == 0) continue;
+      std::memcpy(row, from, bytes);
+      first = std::min(first, py);
+      last = py;
+    }
+    return Rect{part.left, first, part.right, last + 1};
   });
 }
 

@@ -19,4 +19,13 @@ int textWidth(const BitmapFont& f, const char* s, int n, const INT* dx = nullptr
 void drawGlyphs(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int n, uint32_t fg,
                 const INT* dx = nullptr, const Rect* limit = nullptr);
 
+// Draws n characters on their background, the first cell's top-left at
+// surface point (x, y): the cells filled with pixel bk and the ink in fg,
+// as a fill of the cells' box and drawGlyphs over it would, inside limit
+// (if given) and the clip. width is textWidth(f, s, n), which the caller
+// has. A short run is kept drawn (see Context) and copied from there the
+// next time; only rows that differ are changed.
+void drawOpaqueRun(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int n, int width,
+                   uint32_t fg, uint32_t bk, const Rect* limit = nullptr);
+
 }  // namespace tw::gdi

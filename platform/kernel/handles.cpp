@@ -2,18 +2,6 @@
 
 namespace tw {
 
-namespace {
-// A handle is (generation << 16) | (index + 1): never null, never a valid
-// pointer of the host, and a reused slot gives a different value.
-constexpr uintptr_t kIndexBits = 16;
-constexpr uintptr_t kIndexMask = (uintptr_t{1} << kIndexBits) - 1;
-constexpr uint32_t kMaxEntries = kIndexMask;  // index + 1 must fit
-
-uintptr_t encode(uint32_t index, uint16_t generation) {
-  return (uintptr_t{generation} << kIndexBits) | (index + 1);
-}
-}  // namespace
-
 const char* handleKindName(HandleKind kind) {
   switch (kind) {
     case HandleKind::None: return "none";
@@ -42,7 +30,7 @@ void* HandleTable::insert(HandleKind kind, std::unique_ptr<HandleObject> obj, bo
     index = free_.back();
     free_.pop_back();
   } else {
-    if (entries_.size() >= kMaxEntries) return nullptr;
+    if (entries_.size() >= kIndexMask) return nullptr;  // index + 1 must fit
     index = static_cast<uint32_t>(entries_.size());
     entries_.emplace_back();
   }
@@ -55,22 +43,6 @@ void* HandleTable::insert(HandleKind kind, std::unique_ptr<HandleObject> obj, bo
   return reinterpret_cast<void*>(encode(index, e.generation));
 }
 
-const HandleTable::Entry* HandleTable::find(const void* handle) const {
-  auto v = reinterpret_cast<uintptr_t>(handle);
-  uintptr_t low = v & kIndexMask;
-  if (low == 0) return nullptr;
-  uint32_t index = static_cast<uint32_t>(low - 1);
-  if (index >= entries_.size()) return nullptr;
-  const Entry& e = entries_[index];
-  if (e.kind == HandleKind::None || encode(index, e.generation) != v) return nullptr;
-  return &e;
-}
-
-HandleObject* HandleTable::lookup(const void* handle, HandleKind kind) const {
-  const Entry* e = find(handle);
-  return e && e->kind == kind ? e->object.get() : nullptr;
-}
-
 HandleKind HandleTable::kindOf(const void* handle) const {
   const Entry* e = find(handle);
   return e ? e->kind : HandleKind::None;
@@ -81,31 +53,31 @@ bool HandleTable::isPermanent(const void* handle) const {
   return e && e->permanent;
 }
 
-bool HandleTable::erase(const void* handle) {
+std::unique_ptr<HandleObject> HandleTable::release(const void* handle) {
   const Entry* found = find(handle);
-  if (!found || found->permanent) return false;
+  if (!found || found->permanent) return nullptr;
   auto index = static_cast<uint32_t>(found - entries_.data());
   Entry& e = entries_[index];
-  // Take the object out first: its destructor may use the table.
-  std::unique_ptr<HandleObject> dying = std::move(e.object);
+  std::unique_ptr<HandleObject> object = std::move(e.object);
   --live_[static_cast<size_t>(e.kind)];
   e.kind = HandleKind::None;
   e.generation = static_cast<uint16_t>(e.generation + 1);
   if (e.generation == 0) e.generation = 1;
   free_.push_back(index);
-  dying.reset();
-  return true;
+  return object;
+}
+
+bool HandleTable::erase(const void* handle) {
+  // The entry is free before the object goes: its destructor may use the
+  // table.
+  std::unique_ptr<HandleObject> dying = release(handle);
+  return dying != nullptr;
 }
 
 size_t HandleTable::liveCount(HandleKind kind) const { return live_[static_cast<size_t>(kind)]; }
 
 size_t HandleTable::createdCount(HandleKind kind) const {
   return live_[static_cast<size_t>(kind)] - permanent_[static_cast<size_t>(kind)];
-}
-
-HandleTable& handles() {
-  static HandleTable table;
-  return table;
 }
 
 }  // namespace tw

@@ -48,8 +48,12 @@ class HandleTable {
   // object, a shared icon) cannot be erased.
   void* insert(HandleKind kind, std::unique_ptr<HandleObject> obj, bool permanent = false);
 
-  // The object a live handle of that kind names, or null.
-  HandleObject* lookup(const void* handle, HandleKind kind) const;
+  // The object a live handle of that kind names, or null. Inline: drawing
+  // calls look up several handles each.
+  HandleObject* lookup(const void* handle, HandleKind kind) const {
+    const Entry* e = find(handle);
+    return e && e->kind == kind ? e->object.get() : nullptr;
+  }
   template <class T>
   T* get(const void* handle, HandleKind kind) const {
     return static_cast<T*>(lookup(handle, kind));
@@ -61,6 +65,21 @@ class HandleTable {
 
   // Destroys the object; false for a dead, unknown or permanent handle.
   bool erase(const void* handle);
+  // Ends the handle as erase does but gives the object to the caller, who
+  // may keep it for reuse; null for a dead, unknown or permanent handle.
+  std::unique_ptr<HandleObject> release(const void* handle);
+
+  // What one look-up tells of a live handle: its object and kind, and
+  // whether it is permanent (kind None: not a live handle).
+  struct Found {
+    HandleObject* object = nullptr;
+    HandleKind kind = HandleKind::None;
+    bool permanent = false;
+  };
+  Found inspect(const void* handle) const {
+    const Entry* e = find(handle);
+    return e ? Found{e->object.get(), e->kind, e->permanent} : Found{};
+  }
 
   // Live entries of one kind, permanent ones included.
   size_t liveCount(HandleKind kind) const;
@@ -74,7 +93,23 @@ class HandleTable {
     bool permanent = false;
     uint16_t generation = 1;
   };
-  const Entry* find(const void* handle) const;
+  // A handle is (generation << 16) | (index + 1): never null, never a
+  // valid pointer of the host, and a reused slot gives a different value.
+  static constexpr uintptr_t kIndexBits = 16;
+  static constexpr uintptr_t kIndexMask = (uintptr_t{1} << kIndexBits) - 1;
+  static uintptr_t encode(uint32_t index, uint16_t generation) {
+    return (uintptr_t{generation} << kIndexBits) | (index + 1);
+  }
+  const Entry* find(const void* handle) const {
+    const auto v = reinterpret_cast<uintptr_t>(handle);
+    const uintptr_t low = v & kIndexMask;
+    if (low == 0) return nullptr;
+    const auto index = static_cast<uint32_t>(low - 1);
+    if (index >= entries_.size()) return nullptr;
+    const Entry& e = entries_[index];
+    if (e.kind == HandleKind::None || encode(index, e.generation) != v) return nullptr;
+    return &e;
+  }
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
@@ -82,7 +117,10 @@ class HandleTable {
   size_t permanent_[static_cast<size_t>(HandleKind::Count)] = {};
 };
 
-// The one table of the process.
-HandleTable& handles();
+// The one table of the process. Inline, as nearly every API call asks it.
+inline HandleTable& handles() {
+  static HandleTable table;
+  return table;
+}
 
 }  // namespace tw

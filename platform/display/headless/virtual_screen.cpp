@@ -6,9 +6,10 @@
 namespace tw::display::headless {
 
 namespace {
-// n black pixels, four to a store: a screen read off the screen's edge is
-// mostly this. Kept a loop: memset's string instruction steps a byte at a
-// time through a few kilobytes, the size of a magnifier's read.
+// n black pixels, four to a store and sixteen a round: a screen read off
+// the screen's edge is mostly this. Kept a loop: memset's string
+// instruction steps a byte at a time through a few kilobytes, the size of a
+// magnifier's read.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 #endif
@@ -16,9 +17,11 @@ void clearPixels(uint32_t* p, size_t n) {
   typedef uint32_t Four __attribute__((vector_size(16)));
   const Four zero = {};
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i + 16 <= n; i += 16) {
     std::memcpy(p + i, &zero, sizeof zero);
     std::memcpy(p + i + 4, &zero, sizeof zero);
+    std::memcpy(p + i + 8, &zero, sizeof zero);
+    std::memcpy(p + i + 12, &zero, sizeof zero);
   }
   for (; i + 4 <= n; i += 4) std::memcpy(p + i, &zero, sizeof zero);
   for (; i < n; ++i) p[i] = 0;

@@ -172,6 +172,40 @@ TEST_F(EditTest, RightAlignedTextEndsAtTheRightMargin) {
   EXPECT_EQ(GET_X_LPARAM(SendMessageA(right, EM_POSFROMCHAR, 3, 0)), client.right - 1);
 }
 
+// The panel gives its fields their text at every paint, mostly the text they
+// have: that still notifies as every WM_SETTEXT does, but draws again only
+// what shows differently.
+TEST_F(EditTest, TheTextItHasAgainNotifiesAndRedrawsOnlyWhatShowsDifferently) {
+  // A text set from here waits for the program's next turn of its loop: a
+  // move of the pointer over the desktop gives it one, and its paints.
+  auto settle = [&] { d.movePointer(0, 0); };
+  SetWindowTextA(narrow, "42");
+  settle();
+  hostLog().take();
+  RECT update;
+  ASSERT_FALSE(GetUpdateRect(narrow, &update, FALSE));
+  SetWindowTextA(narrow, "42");
+  EXPECT_EQ(hostLog().codes(kNarrowId), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+  EXPECT_FALSE(GetUpdateRect(narrow, &update, FALSE));
+  EXPECT_EQ(d.windowText(narrow), "42");
+
+  // A selection goes with the text set, and is drawn gone.
+  SendMessageA(narrow, EM_SETSEL, 0, -1);
+  settle();
+  SetWindowTextA(narrow, "42");
+  EXPECT_TRUE(GetUpdateRect(narrow, &update, FALSE));
+  DWORD start = 1, end = 1;
+  SendMessageA(narrow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+  settle();
+
+  hostLog().take();
+  SetWindowTextA(narrow, "43");
+  EXPECT_TRUE(GetUpdateRect(narrow, &update, FALSE));
+  EXPECT_EQ(hostLog().codes(kNarrowId), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+}
+
 TEST_F(EditTest, NotifiesItsParentWithItsIdentifierAndIgnoresCommandsSentToIt) {
   clickInto(narrow);
   std::vector<Notification> got = hostLog().take();

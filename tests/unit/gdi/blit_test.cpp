@@ -81,6 +81,27 @@ TEST(StretchBlt, NegativeDestinationWidthMirrors) {
                         "mirror"));
 }
 
+// Destination pixel i of a stretch shows source pixel floor(i * sw / dw),
+// also where a clip starts the copy inside a run of repeated pixels.
+TEST(StretchBlt, ClippedPartsShowTheSourcePixelsOfTheWholeStretch) {
+  struct Case {
+    int sw, dw;
+  };
+  for (Case c : {Case{3, 9}, Case{3, 7}, Case{4, 4}, Case{5, 3}, Case{2, 12}}) {
+    SCOPED_TRACE(std::to_string(c.sw) + " to " + std::to_string(c.dw));
+    MemoryCanvas src(c.sw, c.sw), dst(c.dw, c.dw, 0xFFFFFF);
+    for (int y = 0; y < c.sw; ++y)
+      for (int x = 0; x < c.sw; ++x) SetPixel(src.dc(), x, y, RGB(x + 1, y + 1, 0));
+    IntersectClipRect(dst.dc(), 1, 2, c.dw, c.dw);
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, c.dw, c.dw, src.dc(), 0, 0, c.sw, c.sw, SRCCOPY));
+    tw::Surface expected(c.dw, c.dw, 0xFFFFFF);
+    for (int j = 2; j < c.dw; ++j)
+      for (int i = 1; i < c.dw; ++i)
+        expected.setPixel(i, j, tw::pixelFromColorref(RGB(i * c.sw / c.dw + 1, j * c.sw / c.dw + 1, 0)));
+    EXPECT_TRUE(sameImage(dst.pixels(), expected, "stretch_clipped"));
+  }
+}
+
 TEST(BitBlt, DestinationIsClippedToTheVisibleRegion) {
   MemoryCanvas src(10, 10, 0x112233);
   auto target = std::make_shared<TestTarget>(10, 10, 0xFFFFFF, tw::Point{2, 2});

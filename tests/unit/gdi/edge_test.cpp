@@ -78,3 +78,34 @@ TEST(DrawEdge, SingleSidesAdjustAndMiddle) {
   EXPECT_EQ(r.right, 5);
   EXPECT_EQ(r.bottom, 4);
 }
+
+// Any choice of sides on rectangles down to one pixel: the pixels of the
+// sides drawn in turn, top and left first, bottom and right over them; and
+// an edge drawn again over itself changes nothing.
+TEST(DrawEdge, AnySidesMatchTheSidesDrawnInTurnAndAgainChangeNothing) {
+  const uint32_t tl[2] = {0xC0C0C0, 0xFFFFFF}, br[2] = {0x000000, 0x808080};  // raised: outer, inner
+  for (int w : {1, 2, 3, 6})
+    for (int h : {1, 2, 4})
+      for (UINT sides = 0; sides <= BF_RECT; ++sides) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " sides " + std::to_string(sides));
+        auto target = std::make_shared<TestTarget>(w + 2, h + 2, 0x123456);
+        HDC dc = tw::gdi::createTargetDC(target);
+        RECT r{1, 1, 1 + w, 1 + h};
+        ASSERT_TRUE(DrawEdge(dc, &r, EDGE_RAISED, sides));
+        tw::Surface expected(w + 2, h + 2, 0x123456);
+        tw::Rect ring{1, 1, 1 + w, 1 + h};
+        for (int i = 0; i < 2 && !ring.empty(); ++i) {
+          if (sides & BF_TOP) expected.fill({ring.left, ring.top, ring.right, ring.top + 1}, tl[i]);
+          if (sides & BF_LEFT) expected.fill({ring.left, ring.top, ring.left + 1, ring.bottom}, tl[i]);
+          if (sides & BF_BOTTOM) expected.fill({ring.left, ring.bottom - 1, ring.right, ring.bottom}, br[i]);
+          if (sides & BF_RIGHT) expected.fill({ring.right - 1, ring.top, ring.right, ring.bottom}, br[i]);
+          ring = {ring.left + !!(sides & BF_LEFT), ring.top + !!(sides & BF_TOP),
+                  ring.right - !!(sides & BF_RIGHT), ring.bottom - !!(sides & BF_BOTTOM)};
+        }
+        EXPECT_TRUE(sameImage(target->pixels, expected, "edge_sides"));
+        target->changedArea = {};
+        ASSERT_TRUE(DrawEdge(dc, &r, EDGE_RAISED, sides));
+        EXPECT_TRUE(target->changedArea.empty());
+        tw::gdi::destroyDC(dc);
+      }
+}

@@ -119,6 +119,38 @@ TEST(Handles, StaleAndWrongKindHandlesFailWithoutHarm) {
   DeleteObject(brush);
 }
 
+// A region or brush deleted and another made, as every paint of the panel
+// does: the old handle stays dead and the new one has only its own values.
+TEST(Handles, ObjectsMadeAfterADeleteAreNewAndTheOldHandlesStayDead) {
+  MemoryCanvas c(6, 6, 0x123456);
+  HRGN oldRegion = CreateRectRgn(0, 0, 2, 2);
+  HBRUSH oldBrush = CreateSolidBrush(RGB(255, 0, 0));
+  ASSERT_TRUE(SelectObject(c.dc(), oldBrush));
+  EXPECT_FALSE(DeleteObject(oldBrush)) << "selected";
+  SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
+  ASSERT_TRUE(DeleteObject(oldBrush));
+  ASSERT_TRUE(DeleteObject(oldRegion));
+  const size_t regions = tw::handles().liveCount(tw::HandleKind::Region);
+  HRGN region = CreateRectRgn(3, 1, 6, 4);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  EXPECT_EQ(tw::handles().liveCount(tw::HandleKind::Region), regions + 1);
+  EXPECT_NE(region, oldRegion);
+  EXPECT_NE(brush, oldBrush);
+  RECT box{};
+  EXPECT_EQ(GetRgnBox(oldRegion, &box), ERROR);
+  EXPECT_FALSE(FillRgn(c.dc(), region, oldBrush));
+  EXPECT_EQ(GetRgnBox(region, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, 3);
+  EXPECT_EQ(box.bottom, 4);
+  ASSERT_TRUE(FillRgn(c.dc(), region, brush));
+  tw::Surface expected(6, 6, 0x123456);
+  expected.fill(tw::Rect{3, 1, 6, 4}, 0x0000FF);
+  EXPECT_TRUE(sameImage(c.pixels(), expected, "made_after_delete"));
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_TRUE(DeleteObject(region));
+  EXPECT_FALSE(DeleteObject(region));
+}
+
 TEST(Handles, AWindowDcWhoseWindowIsGoneFails) {
   auto target = std::make_shared<TestTarget>(4, 4, 0);
   HDC win = tw::gdi::createTargetDC(target);

@@ -46,6 +46,44 @@ TEST(TextOutA, OpaqueFillsTheCellsWithTheBackgroundColour) {
   SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
 }
 
+// Opaque text is kept drawn for the next draw of the same run: every draw,
+// first or again, in other colours, after the run was let go for newer
+// ones, too long to keep, and through a clip in parts and off the surface's
+// edge, shows what the face draws.
+TEST(TextOutA, OpaqueRunsDrawnAgainShowWhatTheFaceDraws) {
+  struct Step { const char* s; int x, y; COLORREF fg, bk; };
+  std::vector<Step> steps = {
+      {"X: -32768", 2, 1, RGB(0, 0, 0), RGB(192, 192, 192)},
+      {"X: -32768", 2, 1, RGB(0, 0, 0), RGB(192, 192, 192)},
+      {"X: -32768", 9, 3, RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"X: -32768", -4, -5, RGB(255, 0, 0), RGB(192, 192, 192)},
+      {"a run longer than any label of the panel is", -1, 2, RGB(0, 0, 255), RGB(1, 2, 3)},
+  };
+  // More runs than are kept, then the first again.
+  const char* const labels[] = {"R", "G", "B", "x 1", "x 2", "x 3", "16x16", "24x24", "32x32"};
+  for (const char* label : labels) steps.push_back({label, 3, 2, RGB(0, 0, 0), RGB(192, 192, 192)});
+  steps.push_back(steps.front());
+  for (const Step& k : steps) {
+    SCOPED_TRACE(std::string(k.s) + " at " + std::to_string(k.x) + "," + std::to_string(k.y));
+    MemoryCanvas c(60, 16, kPaper);
+    ExcludeClipRect(c.dc(), 0, 6, 60, 8);
+    ExcludeClipRect(c.dc(), 20, 0, 22, 16);
+    SelectObject(c.dc(), GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(c.dc(), k.fg);
+    SetBkColor(c.dc(), k.bk);
+    const int n = static_cast<int>(std::strlen(k.s));
+    ASSERT_TRUE(TextOutA(c.dc(), k.x, k.y, k.s, n));
+    // The whole run, drawn with a margin, then what the canvas shows of it.
+    tw::Surface drawn(400, 40, kPaper), expected(60, 16, kPaper);
+    expectText(drawn, k.x + 10, k.y + 10, k.s, n, tw::pixelFromColorref(k.fg), tw::pixelFromColorref(k.bk));
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (!(y >= 6 && y < 8) && !(x >= 20 && x < 22)) expected.setPixel(x, y, drawn.pixel(x + 10, y + 10));
+    EXPECT_TRUE(sameImage(c.pixels(), expected, "text_run"));
+    SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+  }
+}
+
 TEST(TextOutA, TransparentDrawsInkOnlyAndAlignmentMovesTheCell) {
   MemoryCanvas c(60, 40, kPaper);
   SetBkMode(c.dc(), TRANSPARENT);
