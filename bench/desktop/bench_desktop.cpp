@@ -11,10 +11,16 @@
 //   startup   fork and exec to the first complete frame of the panel, with
 //             the peak memory of the process (ru_maxrss) when it has ended;
 //   versus_xzoom  the same start beside xzoom's (a plain Xlib magnifier, the
-//             leanest comparable X program; exec to its first map), the two
-//             started one after the other on one fresh server, each living
-//             as long before it ends; medians, peak memories and the ratios.
-//             Skipped where xzoom is not installed.
+//             leanest comparable X program), the two started one after the
+//             other on one fresh server, which goes first alternating, each
+//             living as long once shown and ended by the same signal. Both
+//             are timed from the fork to the server's map notification of
+//             their window (the one event xzoom has for "shown"); Tintwell
+//             also to its first complete frame on the screen, the figure
+//             its ratio is taken of. Peak memory is VmHWM of each process
+//             read just before it is ended (ru_maxrss would also count the
+//             forked copy of this process before the exec). Medians of all
+//             runs, and the ratios. Skipped where xzoom is not installed.
 // The pick and the repaint also report their median against a floor taken
 // on the same server in the same run: one 60x60 read of the screen plus
 // one 196x150 presentation (a core put to a window, until the same polling
@@ -326,9 +332,10 @@ class Desktop {
     return peak;
   }
 
-  // VmHWM of the running program in KiB, or -1.
-  long peakResident() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  // VmHWM of the running program (or another process) in KiB, or -1.
+  long peakResident() const { return peakResident(pid_); }
+  static long peakResident(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
       if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
@@ -479,35 +486,54 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   const Frame first = d->settled();
   d->stopProgram();
   if (first == empty) return state.SkipWithError("the program showed nothing");
-  std::vector<double> ourStart, theirStart, ourPeak, theirPeak;
-  d->watchMaps(true);
-  for (auto _ : state) {
-    if (!d->waitFor(empty)) return state.SkipWithError("the last run's panel stayed on the screen");
-    auto t = Clock::now();
+  std::vector<double> ourMap, ourStart, theirStart, ourPeak, theirPeak;
+  // One start of ours: to the map notification, then to the first frame.
+  auto ours = [&]() -> const char* {
+    if (!d->waitFor(empty)) return "the last run's panel stayed on the screen";
+    d->watchMaps(true);
+    const auto t = Clock::now();
     d->startProgram();
-    if (!d->waitFor(first)) return state.SkipWithError("the first frame never showed");
+    if (!d->waitForMap()) return "the program never mapped a window";
+    ourMap.push_back(secondsSince(t));
+    if (!d->waitFor(first)) return "the first frame never showed";
     ourStart.push_back(secondsSince(t));
     state.SetIterationTime(ourStart.back());
     pause(kLifeMs);
     // Ended as the peer is, by a signal: the peaks are those of a life on
     // the desktop, not of the way out.
-    ourPeak.push_back(static_cast<double>(d->endProgram()));
-
+    ourPeak.push_back(static_cast<double>(d->peakResident()));
+    d->endProgram();
+    return nullptr;
+  };
+  auto theirs = [&]() -> const char* {
     d->watchMaps(true);
-    t = Clock::now();
+    const auto t = Clock::now();
     const pid_t peer = d->spawn(xzoom);
     const bool mapped = d->waitForMap();
     theirStart.push_back(secondsSince(t));
     pause(kLifeMs);
-    theirPeak.push_back(static_cast<double>(Desktop::endProcess(peer)));
-    if (!mapped) return state.SkipWithError("xzoom never mapped a window");
+    theirPeak.push_back(static_cast<double>(Desktop::peakResident(peer)));
+    Desktop::endProcess(peer);
+    return mapped ? nullptr : "xzoom never mapped a window";
+  };
+  bool oursFirst = true;
+  for (auto _ : state) {
+    const char* error = oursFirst ? ours() : theirs();
+    if (!error) error = oursFirst ? theirs() : ours();
+    if (error) {
+      d->watchMaps(false);
+      return state.SkipWithError(error);
+    }
+    oursFirst = !oursFirst;
   }
   d->watchMaps(false);
-  const double ours = median(ourStart), theirs = median(theirStart);
+  const double ourFrame = median(ourStart), theirMap = median(theirStart);
   const double ourKiB = median(ourPeak), theirKiB = median(theirPeak);
-  state.counters["tintwell_ms"] = ours * 1e3;
-  state.counters["xzoom_ms"] = theirs * 1e3;
-  state.counters["start_ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["tintwell_ms"] = ourFrame * 1e3;
+  state.counters["tintwell_map_ms"] = median(ourMap) * 1e3;
+  state.counters["xzoom_ms"] = theirMap * 1e3;
+  state.counters["start_ratio"] = theirMap > 0 ? ourFrame / theirMap : 0;
+  state.counters["map_ratio"] = theirMap > 0 ? median(ourMap) / theirMap : 0;
   state.counters["tintwell_KiB"] = ourKiB;
   state.counters["xzoom_KiB"] = theirKiB;
   state.counters["memory_ratio"] = theirKiB > 0 ? ourKiB / theirKiB : 0;
@@ -528,7 +554,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RegisterBenchmark("startup_versus_xzoom/1024x768", versusXzoom, fresh.get(), findProgram("xzoom"))
-      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
   std::vector<std::unique_ptr<Desktop>> desktops;
   for (const char* size : {"1024x768", "7680x4320"}) {
     auto d = std::make_unique<Desktop>(size);
