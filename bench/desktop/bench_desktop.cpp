@@ -13,14 +13,16 @@
 //   versus_xzoom  the same start beside xzoom's (a plain Xlib magnifier, the
 //             leanest comparable X program), the two started one after the
 //             other on one fresh server, which goes first alternating, each
-//             living as long once shown and ended by the same signal. Both
-//             are timed from the fork to the server's map notification of
-//             their window (the one event xzoom has for "shown"); Tintwell
-//             also to its first complete frame on the screen, the figure
-//             its ratio is taken of. Peak memory is VmHWM of each process
-//             read just before it is ended (ru_maxrss would also count the
-//             forked copy of this process before the exec). Medians of all
-//             runs, and the ratios. Skipped where xzoom is not installed.
+//             living as long once shown and ended by the same signal. Each
+//             is timed from the fork to the server's map notification of
+//             its window (map) and to its first complete frame on the
+//             screen (the screen at the window's place as it settles, read
+//             by the same polling, which starts only after the map);
+//             start_ratio compares frames, map_ratio maps, frame_vs_map
+//             our frame with xzoom's map. Peak memory is VmHWM of each
+//             process read just before it is ended (ru_maxrss would also
+//             count the forked copy of this process before the exec).
+//             Medians of all runs. Skipped where xzoom is not installed.
 // The pick and the repaint also report their median against a floor taken
 // on the same server in the same run: one 60x60 read of the screen plus
 // one 196x150 presentation (a core put to a window, until the same polling
@@ -174,11 +176,11 @@ class Desktop {
   }
 
   // The frame the screen settles on: the same twice, a little apart.
-  Frame settled() {
-    Frame last = grab();
+  Frame settled(int atX = kPanelX, int atY = kPanelY) {
+    Frame last = grab(atX, atY);
     for (int i = 0; i < 100; ++i) {
       pause(100);
-      Frame now = grab();
+      Frame now = grab(atX, atY);
       if (now == last) return now;
       last = std::move(now);
     }
@@ -247,13 +249,19 @@ class Desktop {
   }
 
   // Waits until some top-level window is mapped; false after the limit.
-  bool waitForMap(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  // With at, the window's place on the root goes there.
+  bool waitForMap(std::chrono::milliseconds limit = std::chrono::seconds(5), int* at = nullptr) {
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
       while (XPending(display_) > 0) {
         XEvent e;
         XNextEvent(display_, &e);
-        if (e.type == MapNotify) return true;
+        if (e.type != MapNotify) continue;
+        if (at) {
+          ::Window child;
+          XTranslateCoordinates(display_, e.xmap.window, root_, 0, 0, &at[0], &at[1], &child);
+        }
+        return true;
       }
       pollfd fd{ConnectionNumber(display_), POLLIN, 0};
       poll(&fd, 1, 1);
@@ -486,40 +494,54 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   const Frame first = d->settled();
   d->stopProgram();
   if (first == empty) return state.SkipWithError("the program showed nothing");
-  std::vector<double> ourMap, ourStart, theirStart, ourPeak, theirPeak;
-  // One start of ours: to the map notification, then to the first frame.
-  auto ours = [&]() -> const char* {
-    if (!d->waitFor(empty)) return "the last run's panel stayed on the screen";
-    d->watchMaps(true);
-    const auto t = Clock::now();
-    d->startProgram();
-    if (!d->waitForMap()) return "the program never mapped a window";
-    ourMap.push_back(secondsSince(t));
-    if (!d->waitFor(first)) return "the first frame never showed";
-    ourStart.push_back(secondsSince(t));
-    state.SetIterationTime(ourStart.back());
-    pause(kLifeMs);
-    // Ended as the peer is, by a signal: the peaks are those of a life on
-    // the desktop, not of the way out.
-    ourPeak.push_back(static_cast<double>(d->peakResident()));
-    d->endProgram();
-    return nullptr;
-  };
-  auto theirs = [&]() -> const char* {
-    d->watchMaps(true);
-    const auto t = Clock::now();
-    const pid_t peer = d->spawn(xzoom);
-    const bool mapped = d->waitForMap();
-    theirStart.push_back(secondsSince(t));
-    pause(kLifeMs);
-    theirPeak.push_back(static_cast<double>(Desktop::peakResident(peer)));
+  // xzoom's first complete frame, the same way: where it maps, what the
+  // screen there settles on (it redraws the same magnified picture).
+  int at[2] = {0, 0};
+  d->watchMaps(true);
+  pid_t peer = d->spawn(xzoom);
+  if (!d->waitForMap(std::chrono::seconds(5), at)) {
     Desktop::endProcess(peer);
-    return mapped ? nullptr : "xzoom never mapped a window";
+    return state.SkipWithError("xzoom never mapped a window");
+  }
+  pause(500);
+  const Frame theirFirst = d->settled(at[0], at[1]);
+  Desktop::endProcess(peer);
+  const Frame theirEmpty = d->settled(at[0], at[1]);
+  if (theirFirst == theirEmpty) return state.SkipWithError("xzoom showed nothing");
+
+  std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak;
+  // One start: to the map notification, then to the first frame; the
+  // peak once it has lived kLifeMs, then the end by a signal (the peaks
+  // are those of a life on the desktop, not of the way out).
+  auto run = [&](bool ours) -> const char* {
+    const Frame& before = ours ? empty : theirEmpty;
+    const Frame& shown = ours ? first : theirFirst;
+    const int x = ours ? kPanelX : at[0], y = ours ? kPanelY : at[1];
+    if (!d->waitFor(before, std::chrono::seconds(5), x, y)) return "the last run's window stayed on the screen";
+    d->watchMaps(true);
+    const auto t = Clock::now();
+    const pid_t pid = ours ? (d->startProgram() ? 0 : -1) : d->spawn(xzoom);
+    if (pid < 0) return "a program did not start";
+    const bool mapped = d->waitForMap();
+    (ours ? ourMap : theirMap).push_back(secondsSince(t));
+    const bool framed = mapped && d->waitFor(shown, std::chrono::seconds(5), x, y);
+    (ours ? ourFrame : theirFrame).push_back(secondsSince(t));
+    if (ours) state.SetIterationTime(ourFrame.back());
+    pause(kLifeMs);
+    if (ours) {
+      ourPeak.push_back(static_cast<double>(d->peakResident()));
+      d->endProgram();
+    } else {
+      theirPeak.push_back(static_cast<double>(Desktop::peakResident(pid)));
+      Desktop::endProcess(pid);
+    }
+    if (!mapped) return "a program never mapped a window";
+    return framed ? nullptr : "a first frame never showed";
   };
   bool oursFirst = true;
   for (auto _ : state) {
-    const char* error = oursFirst ? ours() : theirs();
-    if (!error) error = oursFirst ? theirs() : ours();
+    const char* error = run(oursFirst);
+    if (!error) error = run(!oursFirst);
     if (error) {
       d->watchMaps(false);
       return state.SkipWithError(error);
@@ -527,16 +549,18 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
     oursFirst = !oursFirst;
   }
   d->watchMaps(false);
-  const double ourFrame = median(ourStart), theirMap = median(theirStart);
   const double ourKiB = median(ourPeak), theirKiB = median(theirPeak);
-  state.counters["tintwell_ms"] = ourFrame * 1e3;
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  state.counters["tintwell_ms"] = median(ourFrame) * 1e3;
+  state.counters["xzoom_ms"] = median(theirFrame) * 1e3;
+  state.counters["start_ratio"] = ratio(median(ourFrame), median(theirFrame));
   state.counters["tintwell_map_ms"] = median(ourMap) * 1e3;
-  state.counters["xzoom_ms"] = theirMap * 1e3;
-  state.counters["start_ratio"] = theirMap > 0 ? ourFrame / theirMap : 0;
-  state.counters["map_ratio"] = theirMap > 0 ? median(ourMap) / theirMap : 0;
+  state.counters["xzoom_map_ms"] = median(theirMap) * 1e3;
+  state.counters["map_ratio"] = ratio(median(ourMap), median(theirMap));
+  state.counters["frame_vs_map"] = ratio(median(ourFrame), median(theirMap));
   state.counters["tintwell_KiB"] = ourKiB;
   state.counters["xzoom_KiB"] = theirKiB;
-  state.counters["memory_ratio"] = theirKiB > 0 ? ourKiB / theirKiB : 0;
+  state.counters["memory_ratio"] = ratio(ourKiB, theirKiB);
 }
 
 }  // namespace
