@@ -226,7 +226,9 @@ class Desktop {
 
   // The program started; pid_ until it ends.
   bool startProgram() {
-    pid_ = spawn(TINTWELL_EXE);
+    // TINTWELL_BENCH_EXE: another build of the program, to compare two.
+    const char* other = std::getenv("TINTWELL_BENCH_EXE");
+    pid_ = spawn(other && *other ? other : TINTWELL_EXE);
     return pid_ > 0;
   }
 
