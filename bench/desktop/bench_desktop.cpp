@@ -47,6 +47,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -344,12 +345,36 @@ class Desktop {
 
   // VmHWM of the running program (or another process) in KiB, or -1.
   long peakResident() const { return peakResident(pid_); }
+  pid_t pid() const { return pid_; }
   static long peakResident(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
       if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+  }
+
+  // Resident KiB of a running process's mappings of its executable and of
+  // its heap, from /proc/PID/smaps.
+  static void residentParts(pid_t pid, double& exeKiB, double& heapKiB) {
+    exeKiB = heapKiB = 0;
+    char exe[4096];
+    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+    const std::string self = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    double* part = nullptr;
+    while (std::getline(smaps, line)) {
+      if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+          line.find(' ') > line.find('-')) {
+        const size_t slash = line.find('/'), bracket = line.find("[heap]");
+        part = bracket != std::string::npos                               ? &heapKiB
+               : slash != std::string::npos && line.substr(slash) == self ? &exeKiB
+                                                                          : nullptr;
+      } else if (part && line.rfind("Rss:", 0) == 0) {
+        *part += std::stod(line.substr(4));
+      }
+    }
   }
 
   bool running() const { return pid_ > 0; }
@@ -511,7 +536,7 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   const Frame theirEmpty = d->settled(at[0], at[1]);
   if (theirFirst == theirEmpty) return state.SkipWithError("xzoom showed nothing");
 
-  std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak;
+  std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak, ourExe, ourHeap;
   // One start: to the map notification, then to the first frame; the
   // peak once it has lived kLifeMs, then the end by a signal (the peaks
   // are those of a life on the desktop, not of the way out).
@@ -532,6 +557,10 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
     pause(kLifeMs);
     if (ours) {
       ourPeak.push_back(static_cast<double>(d->peakResident()));
+      double exeKiB = 0, heapKiB = 0;
+      Desktop::residentParts(d->pid(), exeKiB, heapKiB);
+      ourExe.push_back(exeKiB);
+      ourHeap.push_back(heapKiB);
       d->endProgram();
     } else {
       theirPeak.push_back(static_cast<double>(Desktop::peakResident(pid)));
@@ -563,6 +592,10 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   state.counters["tintwell_KiB"] = ourKiB;
   state.counters["xzoom_KiB"] = theirKiB;
   state.counters["memory_ratio"] = ratio(ourKiB, theirKiB);
+  // Where ours goes: the executable's resident pages (its code a start
+  // touches: cmake/startup-order.ld) and the heap.
+  state.counters["tintwell_exe_KiB"] = median(ourExe);
+  state.counters["tintwell_heap_KiB"] = median(ourHeap);
 }
 
 }  // namespace
