@@ -51,6 +51,12 @@ std::unique_ptr<Connection> Connection::open() {
   return c;
 }
 
+const Atoms& Connection::clipboardAtoms() {
+  if (!clipboardAtoms_) atoms_.internClipboard(dpy_);
+  clipboardAtoms_ = true;
+  return atoms_;
+}
+
 bool Connection::hasShm() {
   if (!shmAsked_) {
     shmAsked_ = true;

@@ -37,6 +37,9 @@ class Connection {
   int depth() const { return depth_; }
   const PixelFormat& format() const { return format_; }
   const Atoms& atoms() const { return atoms_; }
+  // The same with the clipboard's atoms interned (a round trip, once): the
+  // clipboard's own way to them.
+  const Atoms& clipboardAtoms();
   int fd() const { return ConnectionNumber(dpy_); }
 
   // The root window's size, kept current from its ConfigureNotify.
@@ -69,6 +72,7 @@ class Connection {
   int depth_ = 0;
   PixelFormat format_;
   Atoms atoms_{};
+  bool clipboardAtoms_ = false;
   Size rootSize_;
   bool shm_ = false;
   bool shmAsked_ = false;
