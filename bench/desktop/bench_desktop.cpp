@@ -11,10 +11,18 @@
 //   startup   fork and exec to the first complete frame of the panel, with
 //             the peak memory of the process (ru_maxrss) when it has ended;
 //   versus_xzoom  the same start beside xzoom's (a plain Xlib magnifier, the
-//             leanest comparable X program; exec to its first map), the two
-//             started one after the other on one fresh server, each living
-//             as long before it ends; medians, peak memories and the ratios.
-//             Skipped where xzoom is not installed.
+//             leanest comparable X program), the two started one after the
+//             other on one fresh server, which goes first alternating, each
+//             living as long once shown and ended by the same signal. Each
+//             is timed from the fork to the server's map notification of
+//             its window (map) and to its first complete frame on the
+//             screen (the screen at the window's place as it settles, read
+//             by the same polling, which starts only after the map);
+//             start_ratio compares frames, map_ratio maps, frame_vs_map
+//             our frame with xzoom's map. Peak memory is VmHWM of each
+//             process read just before it is ended (ru_maxrss would also
+//             count the forked copy of this process before the exec).
+//             Medians of all runs. Skipped where xzoom is not installed.
 // The pick and the repaint report their median against a floor taken on
 // the same server in the same run, round for round between the program's
 // own: the least any client can do for the same input, one 60x60 read of
@@ -64,6 +72,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -486,13 +495,19 @@ class Desktop {
   }
 
   // Waits until some top-level window is mapped; false after the limit.
-  bool waitForMap(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  // With at, the window's place on the root goes there.
+  bool waitForMap(std::chrono::milliseconds limit = std::chrono::seconds(5), int* at = nullptr) {
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
       while (XPending(display_) > 0) {
         XEvent e;
         XNextEvent(display_, &e);
-        if (e.type == MapNotify) return true;
+        if (e.type != MapNotify) continue;
+        if (at) {
+          ::Window child;
+          XTranslateCoordinates(display_, e.xmap.window, root_, 0, 0, &at[0], &at[1], &child);
+        }
+        return true;
       }
       pollfd fd{ConnectionNumber(display_), POLLIN, 0};
       poll(&fd, 1, 1);
@@ -571,13 +586,38 @@ class Desktop {
     return peak;
   }
 
-  // VmHWM of the running program in KiB, or -1.
-  long peakResident() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  // VmHWM of the running program (or another process) in KiB, or -1.
+  long peakResident() const { return peakResident(pid_); }
+  pid_t pid() const { return pid_; }
+  static long peakResident(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
       if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+  }
+
+  // Resident KiB of a running process's mappings of its executable and of
+  // its heap, from /proc/PID/smaps.
+  static void residentParts(pid_t pid, double& exeKiB, double& heapKiB) {
+    exeKiB = heapKiB = 0;
+    char exe[4096];
+    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+    const std::string self = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    double* part = nullptr;
+    while (std::getline(smaps, line)) {
+      if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+          line.find(' ') > line.find('-')) {
+        const size_t slash = line.find('/'), bracket = line.find("[heap]");
+        part = bracket != std::string::npos                               ? &heapKiB
+               : slash != std::string::npos && line.substr(slash) == self ? &exeKiB
+                                                                          : nullptr;
+      } else if (part && line.rfind("Rss:", 0) == 0) {
+        *part += std::stod(line.substr(4));
+      }
+    }
   }
 
   bool running() const { return pid_ > 0; }
@@ -795,38 +835,81 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   const Frame first = d->settled();
   d->stopProgram();
   if (first == empty) return state.SkipWithError("the program showed nothing");
-  std::vector<double> ourStart, theirStart, ourPeak, theirPeak;
+  // xzoom's first complete frame, the same way: where it maps, what the
+  // screen there settles on (it redraws the same magnified picture).
+  int at[2] = {0, 0};
   d->watchMaps(true);
-  for (auto _ : state) {
-    if (!d->waitFor(empty)) return state.SkipWithError("the last run's panel stayed on the screen");
-    auto t = Clock::now();
-    d->startProgram();
-    if (!d->waitFor(first)) return state.SkipWithError("the first frame never showed");
-    ourStart.push_back(secondsSince(t));
-    state.SetIterationTime(ourStart.back());
-    pause(kLifeMs);
-    // Ended as the peer is, by a signal: the peaks are those of a life on
-    // the desktop, not of the way out.
-    ourPeak.push_back(static_cast<double>(d->endProgram()));
+  pid_t peer = d->spawn(xzoom);
+  if (!d->waitForMap(std::chrono::seconds(5), at)) {
+    Desktop::endProcess(peer);
+    return state.SkipWithError("xzoom never mapped a window");
+  }
+  pause(500);
+  const Frame theirFirst = d->settled(at[0], at[1]);
+  Desktop::endProcess(peer);
+  const Frame theirEmpty = d->settled(at[0], at[1]);
+  if (theirFirst == theirEmpty) return state.SkipWithError("xzoom showed nothing");
 
+  std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak, ourExe, ourHeap;
+  // One start: to the map notification, then to the first frame; the
+  // peak once it has lived kLifeMs, then the end by a signal (the peaks
+  // are those of a life on the desktop, not of the way out).
+  auto run = [&](bool ours) -> const char* {
+    const Frame& before = ours ? empty : theirEmpty;
+    const Frame& shown = ours ? first : theirFirst;
+    const int x = ours ? kPanelX : at[0], y = ours ? kPanelY : at[1];
+    if (!d->waitFor(before, std::chrono::seconds(5), x, y)) return "the last run's window stayed on the screen";
     d->watchMaps(true);
-    t = Clock::now();
-    const pid_t peer = d->spawn(xzoom);
+    const auto t = Clock::now();
+    const pid_t pid = ours ? (d->startProgram() ? 0 : -1) : d->spawn(xzoom);
+    if (pid < 0) return "a program did not start";
     const bool mapped = d->waitForMap();
-    theirStart.push_back(secondsSince(t));
+    (ours ? ourMap : theirMap).push_back(secondsSince(t));
+    const bool framed = mapped && d->waitFor(shown, std::chrono::seconds(5), x, y);
+    (ours ? ourFrame : theirFrame).push_back(secondsSince(t));
+    if (ours) state.SetIterationTime(ourFrame.back());
     pause(kLifeMs);
-    theirPeak.push_back(static_cast<double>(Desktop::endProcess(peer)));
-    if (!mapped) return state.SkipWithError("xzoom never mapped a window");
+    if (ours) {
+      ourPeak.push_back(static_cast<double>(d->peakResident()));
+      double exeKiB = 0, heapKiB = 0;
+      Desktop::residentParts(d->pid(), exeKiB, heapKiB);
+      ourExe.push_back(exeKiB);
+      ourHeap.push_back(heapKiB);
+      d->endProgram();
+    } else {
+      theirPeak.push_back(static_cast<double>(Desktop::peakResident(pid)));
+      Desktop::endProcess(pid);
+    }
+    if (!mapped) return "a program never mapped a window";
+    return framed ? nullptr : "a first frame never showed";
+  };
+  bool oursFirst = true;
+  for (auto _ : state) {
+    const char* error = run(oursFirst);
+    if (!error) error = run(!oursFirst);
+    if (error) {
+      d->watchMaps(false);
+      return state.SkipWithError(error);
+    }
+    oursFirst = !oursFirst;
   }
   d->watchMaps(false);
-  const double ours = median(ourStart), theirs = median(theirStart);
   const double ourKiB = median(ourPeak), theirKiB = median(theirPeak);
-  state.counters["tintwell_ms"] = ours * 1e3;
-  state.counters["xzoom_ms"] = theirs * 1e3;
-  state.counters["start_ratio"] = theirs > 0 ? ours / theirs : 0;
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  state.counters["tintwell_ms"] = median(ourFrame) * 1e3;
+  state.counters["xzoom_ms"] = median(theirFrame) * 1e3;
+  state.counters["start_ratio"] = ratio(median(ourFrame), median(theirFrame));
+  state.counters["tintwell_map_ms"] = median(ourMap) * 1e3;
+  state.counters["xzoom_map_ms"] = median(theirMap) * 1e3;
+  state.counters["map_ratio"] = ratio(median(ourMap), median(theirMap));
+  state.counters["frame_vs_map"] = ratio(median(ourFrame), median(theirMap));
   state.counters["tintwell_KiB"] = ourKiB;
   state.counters["xzoom_KiB"] = theirKiB;
-  state.counters["memory_ratio"] = theirKiB > 0 ? ourKiB / theirKiB : 0;
+  state.counters["memory_ratio"] = ratio(ourKiB, theirKiB);
+  // Where ours goes: the executable's resident pages (its code a start
+  // touches: cmake/startup-order.ld) and the heap.
+  state.counters["tintwell_exe_KiB"] = median(ourExe);
+  state.counters["tintwell_heap_KiB"] = median(ourHeap);
 }
 
 }  // namespace
@@ -844,7 +927,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RegisterBenchmark("startup_versus_xzoom/1024x768", versusXzoom, fresh.get(), findProgram("xzoom"))
-      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
   std::vector<std::unique_ptr<Desktop>> desktops;
   for (const char* size : {"1024x768", "7680x4320"}) {
     auto d = std::make_unique<Desktop>(size);

@@ -96,7 +96,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   // The usual case (both parts, over the destination, in colour, at an
   // icon's size) has a loop of its own over the icon kept at that size.
   constexpr long long kDrawnPixels = 256 * 256;
-  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono && !icon->keep.empty() &&
+  const bool plain = useMask && useImage && !haveBack && hasMask && hasColor && !c.mono &&
                      static_cast<long long>(w) * h <= kDrawnPixels;
 
   // The icon kept at this size needs no map.

@@ -27,29 +27,18 @@ struct IconImage {
 // What an HICON / HCURSOR names in the handle table (kind Icon).
 class IconObject : public HandleObject {
  public:
-  explicit IconObject(IconImage image) : image(std::move(image)) {
-    const size_t n = static_cast<size_t>(this->image.width) * this->image.height;
-    if (this->image.width <= 0 || this->image.andMask.size() != n || this->image.xorColor.size() != n) return;
-    keep.resize(n);
-    ink.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      keep[i] = this->image.andMask[i] ? 0xFFFFFFFFu : 0u;
-      ink[i] = this->image.xorColor[i] & 0xFFFFFF;
-    }
-  }
+  explicit IconObject(IconImage image) : image(std::move(image)) {}
   IconImage image;
-  // Both parts as whole pixels, for drawing (empty when the image lacks
-  // one): keep is all ones where the mask keeps the destination, ink the
-  // XOR colour.
-  std::vector<uint32_t> keep;
-  std::vector<uint32_t> ink;
-  // The same at the size the icon was last drawn, whose pixels repeat or
-  // drop the image's; a panel draws each icon at one size every time.
+  // The image at the size it was last drawn, whose pixels repeat or drop
+  // the image's; a panel draws each icon at one size every time. Both
+  // parts as whole pixels: drawnKeep is all ones where the mask keeps the
+  // destination, drawnInk the XOR colour. Made at the first draw only, so
+  // cursors and icons drawn small keep no full-size copy of their pixels.
   int drawnWidth = 0, drawnHeight = 0;
   std::vector<uint32_t> drawnKeep;
   std::vector<uint32_t> drawnInk;
-  // Makes drawnKeep and drawnInk for w x h; cols maps each drawn column to
-  // the image's.
+  // Makes drawnKeep and drawnInk for w x h from an image with both parts;
+  // cols maps each drawn column to the image's.
   void drawAt(int w, int h, const int* cols) {
     if (w == drawnWidth && h == drawnHeight) return;
     const size_t n = static_cast<size_t>(w) * h;
@@ -58,8 +47,8 @@ class IconObject : public HandleObject {
     for (int y = 0, sy = 0, rem = 0; y < h; ++y) {
       const size_t from = static_cast<size_t>(sy) * image.width, to = static_cast<size_t>(y) * w;
       for (int x = 0; x < w; ++x) {
-        drawnKeep[to + x] = keep[from + cols[x]];
-        drawnInk[to + x] = ink[from + cols[x]];
+        drawnKeep[to + x] = image.andMask[from + cols[x]] ? 0xFFFFFFFFu : 0u;
+        drawnInk[to + x] = image.xorColor[from + cols[x]] & 0xFFFFFF;
       }
       for (rem += image.height; rem >= h; rem -= h) ++sy;
     }

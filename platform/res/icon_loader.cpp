@@ -1,5 +1,7 @@
 #include "res/icon_loader.h"
 
+#include <utility>
+
 #include "gdi/gdi_objects.h"
 #include "kernel/last_error.h"
 #include "res/image_decode.h"
@@ -18,7 +20,7 @@ std::optional<IconImage> loadIconImage(HINSTANCE instance, LPCSTR name, bool cur
     if (const std::optional<uint16_t> id = name ? resourceNumber(name) : std::nullopt; id.has_value())
       image = cursor ? systemCursorImage(id.value()) : systemIconImage(id.value());
     if (!image) return fail(ERROR_RESOURCE_NAME_NOT_FOUND, std::optional<IconImage>{});
-    if (width && height) return scaleIcon(*image, width, height);
+    if (width && height) return scaleIcon(std::move(*image), width, height);
     return image;
   }
   const ResourceEntry* group = findProgramResource(instance, name, cursor ? 12 : 14);
@@ -32,7 +34,7 @@ std::optional<IconImage> loadIconImage(HINSTANCE instance, LPCSTR name, bool cur
   std::span<const uint8_t> bytes{image->data, image->size};
   std::optional<IconImage> decoded = cursor ? decodeCursorResource(bytes) : decodeIconDib(bytes);
   if (!decoded) return fail(ERROR_INVALID_DATA, std::optional<IconImage>{});
-  if (width && height) return scaleIcon(*decoded, width, height);
+  if (width && height) return scaleIcon(std::move(*decoded), width, height);
   return decoded;
 }
 

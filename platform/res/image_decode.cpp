@@ -190,7 +190,7 @@ const GroupEntry* bestEntry(const std::vector<GroupEntry>& entries, int width, i
   return best;
 }
 
-IconImage scaleIcon(const IconImage& image, int width, int height) {
+IconImage scaleIcon(IconImage image, int width, int height) {
   if (image.width == width && image.height == height) return image;
   IconImage out;
   out.width = width;

@@ -46,7 +46,8 @@ std::optional<std::vector<GroupEntry>> decodeGroup(std::span<const uint8_t> data
 const GroupEntry* bestEntry(const std::vector<GroupEntry>& entries, int width, int height);
 
 // Nearest-neighbour scaling, as the system scales an icon to the size it is
-// loaded at; the hotspot moves with it.
-IconImage scaleIcon(const IconImage& image, int width, int height);
+// loaded at; the hotspot moves with it. An image already of that size is
+// handed back as it is, not copied.
+IconImage scaleIcon(IconImage image, int width, int height);
 
 }  // namespace tw::res

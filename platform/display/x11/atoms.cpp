@@ -2,11 +2,25 @@
 
 namespace tw::display::x11 {
 
+namespace {
+
+struct Entry {
+  const char* name;
+  Atom* atom;
+};
+
+template <int n>
+void internAll(Display* dpy, const Entry (&entries)[n]) {
+  char* names[n];
+  Atom atoms[n];
+  for (int i = 0; i < n; ++i) names[i] = const_cast<char*>(entries[i].name);
+  XInternAtoms(dpy, names, n, False, atoms);
+  for (int i = 0; i < n; ++i) *entries[i].atom = atoms[i];
+}
+
+}  // namespace
+
 void Atoms::intern(Display* dpy) {
-  struct Entry {
-    const char* name;
-    Atom* atom;
-  };
   const Entry entries[] = {
       {"WM_PROTOCOLS", &WM_PROTOCOLS},
       {"WM_DELETE_WINDOW", &WM_DELETE_WINDOW},
@@ -28,6 +42,13 @@ void Atoms::intern(Display* dpy) {
       {"_NET_SUPPORTING_WM_CHECK", &_NET_SUPPORTING_WM_CHECK},
       {"_NET_ACTIVE_WINDOW", &_NET_ACTIVE_WINDOW},
       {"_MOTIF_WM_HINTS", &_MOTIF_WM_HINTS},
+      {"TW_TIME", &TW_TIME},
+  };
+  internAll(dpy, entries);
+}
+
+void Atoms::internClipboard(Display* dpy) {
+  const Entry entries[] = {
       {"CLIPBOARD", &CLIPBOARD},
       {"CLIPBOARD_MANAGER", &CLIPBOARD_MANAGER},
       {"TARGETS", &TARGETS},
@@ -44,14 +65,8 @@ void Atoms::intern(Display* dpy) {
       {"NULL", &NULL_ATOM},
       {"TW_SELECTION", &TW_SELECTION},
       {"TW_SAVE_TARGETS", &TW_SAVE_TARGETS},
-      {"TW_TIME", &TW_TIME},
   };
-  constexpr int n = sizeof(entries) / sizeof(entries[0]);
-  char* names[n];
-  Atom atoms[n];
-  for (int i = 0; i < n; ++i) names[i] = const_cast<char*>(entries[i].name);
-  XInternAtoms(dpy, names, n, False, atoms);
-  for (int i = 0; i < n; ++i) *entries[i].atom = atoms[i];
+  internAll(dpy, entries);
 }
 
 }  // namespace tw::display::x11

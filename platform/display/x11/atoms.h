@@ -1,4 +1,7 @@
-// The atoms the backend speaks, interned in one round trip.
+// The atoms the backend speaks. Those a start needs are interned in one
+// round trip as the connection opens; the clipboard's in another, at its
+// first use (Connection::clipboardAtoms): Xlib takes a few microseconds to
+// read each atom's reply, and most starts never touch the clipboard.
 #pragma once
 
 #include "display/x11/xlib.h"
@@ -14,7 +17,8 @@ struct Atoms {
       SAVE_TARGETS, TEXT, TEXT_PLAIN, TEXT_PLAIN_UTF8, IMAGE_PNG, IMAGE_BMP, ATOM_PAIR, INCR,
       NULL_ATOM, TW_SELECTION, TW_SAVE_TARGETS, TW_TIME;
 
-  void intern(Display* dpy);
+  void intern(Display* dpy);           // the start's
+  void internClipboard(Display* dpy);  // CLIPBOARD to TW_SAVE_TARGETS
 };
 
 }  // namespace tw::display::x11

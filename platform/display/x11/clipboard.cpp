@@ -84,14 +84,14 @@ void Clipboard::offer(const ClipboardOffer& offer, Time time) {
   bmp_.clear();
   pngMade_ = bmpMade_ = false;
   Display* dpy = conn_.display();
-  const Atom clipboard = conn_.atoms().CLIPBOARD;
+  const Atom clipboard = conn_.clipboardAtoms().CLIPBOARD;
   XSetSelectionOwner(dpy, clipboard, helper_, time);
   owned_ = XGetSelectionOwner(dpy, clipboard) == helper_;
   ownTime_ = time;
 }
 
 std::vector<Atom> Clipboard::dataTargets() const {
-  const Atoms& a = conn_.atoms();
+  const Atoms& a = conn_.clipboardAtoms();
   std::vector<Atom> t;
   if (offer_.hasText) {
     t = {a.UTF8_STRING, a.TEXT_PLAIN_UTF8, XA_STRING, a.TEXT, a.TEXT_PLAIN};
@@ -114,9 +114,10 @@ const std::vector<uint8_t>& Clipboard::bmp() {
 }
 
 bool Clipboard::handle(const XEvent& e) {
-  const Atom clipboard = conn_.atoms().CLIPBOARD;
+  // Every event passes here: the clipboard's atoms are asked for only by
+  // the events that are the clipboard's.
   if (e.type == SelectionClear && e.xselectionclear.window == helper_) {
-    if (e.xselectionclear.selection == clipboard) owned_ = false;
+    if (e.xselectionclear.selection == conn_.clipboardAtoms().CLIPBOARD) owned_ = false;
     return true;
   }
   if (e.type == SelectionRequest && e.xselectionrequest.owner == helper_) {
@@ -128,7 +129,7 @@ bool Clipboard::handle(const XEvent& e) {
 
 void Clipboard::answer(const XSelectionRequestEvent& r) {
   Display* dpy = conn_.display();
-  const Atoms& a = conn_.atoms();
+  const Atoms& a = conn_.clipboardAtoms();
   XEvent reply{};
   XSelectionEvent& n = reply.xselection;
   n.type = SelectionNotify;
@@ -170,7 +171,7 @@ bool Clipboard::writeProperty(::Window requestor, Atom property, Atom type, int 
 }
 
 bool Clipboard::convert(Atom target, ::Window requestor, Atom property) {
-  const Atoms& a = conn_.atoms();
+  const Atoms& a = conn_.clipboardAtoms();
   if (target == a.TARGETS) {
     std::vector<long> list = {static_cast<long>(a.TARGETS), static_cast<long>(a.MULTIPLE),
                               static_cast<long>(a.TIMESTAMP), static_cast<long>(a.SAVE_TARGETS)};
@@ -219,7 +220,7 @@ bool Clipboard::convertMultiple(::Window requestor, Atom property) {
   for (size_t i = 0; i + 1 < list.size(); i += 2) {
     const Atom target = static_cast<Atom>(list[i]);
     const Atom into = static_cast<Atom>(list[i + 1]);
-    bool ok = into != None && target != conn_.atoms().MULTIPLE;
+    bool ok = into != None && target != conn_.clipboardAtoms().MULTIPLE;
     if (ok) {
       // Each pair on its own: one bad property atom fails its pair only.
       ErrorTrap pair(dpy);
@@ -236,7 +237,7 @@ bool Clipboard::convertMultiple(::Window requestor, Atom property) {
 
 bool Clipboard::fetchText(std::string& out, Time time) {
   Display* dpy = conn_.display();
-  const Atom clipboard = conn_.atoms().CLIPBOARD;
+  const Atom clipboard = conn_.clipboardAtoms().CLIPBOARD;
   const ::Window owner = XGetSelectionOwner(dpy, clipboard);
   if (owner == None) return false;
   if (owner == helper_) {
@@ -248,7 +249,7 @@ bool Clipboard::fetchText(std::string& out, Time time) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetchTimeoutMs);
   out.clear();
   Atom type = None;
-  Answer a = readSelection(conn_.atoms().UTF8_STRING, time, deadline, out, type);
+  Answer a = readSelection(conn_.clipboardAtoms().UTF8_STRING, time, deadline, out, type);
   // An owner that does not answer at all is not asked twice.
   if (a == Answer::Refused) a = readSelection(XA_STRING, time, deadline, out, type);
   if (a != Answer::Data) {
@@ -293,7 +294,7 @@ void Clipboard::abandonTransfer() {
 Clipboard::Answer Clipboard::readSelection(Atom target, Time time, Deadline deadline, std::string& bytes,
                                            Atom& type) {
   Display* dpy = conn_.display();
-  const Atoms& a = conn_.atoms();
+  const Atoms& a = conn_.clipboardAtoms();
   const ::Window w = transferWindow();
   XDeleteProperty(dpy, w, a.TW_SELECTION);
   XConvertSelection(dpy, a.CLIPBOARD, target, a.TW_SELECTION, w, time);
@@ -337,7 +338,7 @@ bool Clipboard::readIncremental(::Window w, Deadline deadline, std::string& byte
   // Reading the INCR marker deleted it, which starts the transfer; each
   // chunk arrives as a new value, a zero-length one ends it.
   Display* dpy = conn_.display();
-  const Atom property = conn_.atoms().TW_SELECTION;
+  const Atom property = conn_.clipboardAtoms().TW_SELECTION;
   auto isChunk = [w, property](const XEvent& ev) {
     return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == property &&
            ev.xproperty.state == PropertyNewValue;
@@ -355,7 +356,7 @@ bool Clipboard::readIncremental(::Window w, Deadline deadline, std::string& byte
 void Clipboard::handOver(Time time) {
   if (!owned_) return;
   Display* dpy = conn_.display();
-  const Atoms& a = conn_.atoms();
+  const Atoms& a = conn_.clipboardAtoms();
   if (XGetSelectionOwner(dpy, a.CLIPBOARD_MANAGER) == None) return;
   std::vector<long> targets;
   for (Atom t : dataTargets()) targets.push_back(static_cast<long>(t));

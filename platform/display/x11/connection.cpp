@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/shared_library.h"
 #include "display/x11/error_trap.h"
 
 namespace tw::display::x11 {
@@ -50,12 +51,26 @@ std::unique_ptr<Connection> Connection::open() {
   return c;
 }
 
+const Atoms& Connection::clipboardAtoms() {
+  if (!clipboardAtoms_) atoms_.internClipboard(dpy_);
+  clipboardAtoms_ = true;
+  return atoms_;
+}
+
 bool Connection::hasShm() {
   if (!shmAsked_) {
     shmAsked_ = true;
+    static SharedLibrary xext({"libXext.so.6"});
+    ShmCalls& c = shmCalls_;
+    if (!xext.bind(c.QueryVersion, "XShmQueryVersion") || !xext.bind(c.CreateImage, "XShmCreateImage") ||
+        !xext.bind(c.Attach, "XShmAttach") || !xext.bind(c.Detach, "XShmDetach") ||
+        !xext.bind(c.PutImage, "XShmPutImage") || !xext.bind(c.GetImage, "XShmGetImage")) {
+      std::fprintf(stderr, "tintwell: no shared memory with the X server: %s\n", xext.error().c_str());
+      return shm_ = false;
+    }
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    shm_ = XShmQueryVersion(dpy_, &major, &minor, &pixmaps) == True;
+    shm_ = c.QueryVersion(dpy_, &major, &minor, &pixmaps) == True;
   }
   return shm_;
 }

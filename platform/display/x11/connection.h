@@ -11,6 +11,18 @@
 
 namespace tw::display::x11 {
 
+// MIT-SHM's calls. They live in libXext, opened when a connection first
+// asks for shared memory (hasShm), so that a start, which needs none, maps
+// none of it.
+struct ShmCalls {
+  decltype(&::XShmQueryVersion) QueryVersion = nullptr;
+  decltype(&::XShmCreateImage) CreateImage = nullptr;
+  decltype(&::XShmAttach) Attach = nullptr;
+  decltype(&::XShmDetach) Detach = nullptr;
+  decltype(&::XShmPutImage) PutImage = nullptr;
+  decltype(&::XShmGetImage) GetImage = nullptr;
+};
+
 class Connection {
  public:
   // Null when no display opens; the reason is then on stderr.
@@ -25,6 +37,9 @@ class Connection {
   int depth() const { return depth_; }
   const PixelFormat& format() const { return format_; }
   const Atoms& atoms() const { return atoms_; }
+  // The same with the clipboard's atoms interned (a round trip, once): the
+  // clipboard's own way to them.
+  const Atoms& clipboardAtoms();
   int fd() const { return ConnectionNumber(dpy_); }
 
   // The root window's size, kept current from its ConfigureNotify.
@@ -35,8 +50,11 @@ class Connection {
   void refreshRootSize();
 
   // Asked of the server the first time (two round trips a start that
-  // needs no shared memory does without).
+  // needs no shared memory does without); false too where libXext does not
+  // open.
   bool hasShm();
+  // The calls, once hasShm() has said true.
+  const ShmCalls& shm() const { return shmCalls_; }
   // A shared-memory attach failed (a remote server): use core requests.
   void disableShm() { shm_ = false; shmAsked_ = true; }
 
@@ -54,9 +72,11 @@ class Connection {
   int depth_ = 0;
   PixelFormat format_;
   Atoms atoms_{};
+  bool clipboardAtoms_ = false;
   Size rootSize_;
   bool shm_ = false;
   bool shmAsked_ = false;
+  ShmCalls shmCalls_;
 };
 
 }  // namespace tw::display::x11

@@ -59,7 +59,7 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool 
   Display* dpy = c.display();
 
   if (wantShm && c.hasShm()) {
-    XImage* img = XShmCreateImage(dpy, c.visual(), c.depth(), ZPixmap, nullptr, &b->shm_, w, h);
+    XImage* img = c.shm().CreateImage(dpy, c.visual(), c.depth(), ZPixmap, nullptr, &b->shm_, w, h);
     if (img) {
       b->shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
       if (b->shm_.shmid >= 0) {
@@ -68,7 +68,7 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool 
           b->shm_.shmaddr = img->data = static_cast<char*>(addr);
           b->shm_.readOnly = False;  // XShmGetImage writes into it
           ErrorTrap trap(dpy);
-          bool attached = XShmAttach(dpy, &b->shm_) && trap.check() == Success;
+          bool attached = c.shm().Attach(dpy, &b->shm_) && trap.check() == Success;
           // Marked for removal now, so the segment goes with the last detach
           // even if the process dies.
           shmctl(b->shm_.shmid, IPC_RMID, nullptr);
@@ -112,7 +112,7 @@ ImageBuffer::~ImageBuffer() {
     image_->data = nullptr;  // the surface's pixels are not ours to free
     XDestroyImage(image_);
   } else if (shared_) {
-    XShmDetach(conn_.display(), &shm_);
+    conn_.shm().Detach(conn_.display(), &shm_);
     XSync(conn_.display(), False);
     XDestroyImage(image_);  // frees the structure only
     shmdt(shm_.shmaddr);
@@ -241,7 +241,7 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
   }
   if (shared_) {
     catchUp();
-    XShmPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
+    conn_.shm().PutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
     serverReading_ = true;
   } else {
     corePut(conn_.display(), d, gc, image_, c);
@@ -268,7 +268,7 @@ void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
   } else if (shared_) {
     // The server may read the segment as often as it likes: only writing
     // to it must wait for it.
-    XShmPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
+    conn_.shm().PutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
     serverReading_ = true;
   } else {
     XPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height());
@@ -279,7 +279,7 @@ bool ImageBuffer::fetch(Drawable d, int x, int y) {
   if (!shared_ || borrowed_) return false;
   catchUp();
   ErrorTrap trap(conn_.display(), false);
-  Bool ok = XShmGetImage(conn_.display(), d, image_, x, y, AllPlanes);
+  Bool ok = conn_.shm().GetImage(conn_.display(), d, image_, x, y, AllPlanes);
   return ok && trap.check() == Success;
 }
 

@@ -154,7 +154,9 @@ void X11Display::raiseWindow(WindowId w) {
   if (!win) return;
   forgetRead();
   XRaiseWindow(conn_->display(), win->xid());
-  if (!wm_->running()) restackOurs();
+  // A window not yet shown is restacked when it is (showWindow): asking
+  // about a window manager now would cost a round trip before its map.
+  if (win->shown() && !wm_->running()) restackOurs();
   XFlush(conn_->display());
 }
 
@@ -197,10 +199,11 @@ void X11Display::focusWindow(WindowId w) {
     e.xclient.data.l[0] = 1;  // a normal application
     e.xclient.data.l[1] = static_cast<long>(eventTime());
     XSendEvent(dpy, conn_->root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-  } else {
-    XWindowAttributes attrs;
-    if (XGetWindowAttributes(dpy, win->xid(), &attrs) && attrs.map_state == IsViewable)
-      XSetInputFocus(dpy, win->xid(), RevertToParent, eventTime());
+  } else if (win->showing()) {
+    // Without a window manager our windows are children of the root, so
+    // one mapped is viewable, and the server takes our map before this
+    // request: no need to ask it (a round trip before the first frame).
+    XSetInputFocus(dpy, win->xid(), RevertToParent, eventTime());
   }
   XFlush(dpy);
 }

@@ -43,6 +43,9 @@ class X11Window {
   bool visible() const { return mapped_; }
   // Mapped, or asked to be: the server has not reported the map yet.
   bool shown() const { return mapped_ || mapping_; }
+  // Mapped or asked to be, and not asked to hide since: with no window
+  // manager, what the server makes of a request that follows ours.
+  bool showing() const { return shown() && !withdrawn_; }
   bool minimized() const { return minimized_; }
   // A map that the desktop did on its own (restore from an icon).
   bool restoredByDesktop() const { return restoredByDesktop_; }

@@ -2,7 +2,8 @@
 # On an X server the program reads the root and loads none of the Wayland
 # routes' libraries (libdbus-1, libpipewire, libwayland-client), even when
 # WAYLAND_DISPLAY is set as well (an X11 session started from a Wayland one);
-# nor libpng, which is loaded only when a PNG is made or read.
+# nor libpng, which is loaded only when a PNG is made or read, nor libXext,
+# loaded at the first use of shared memory with the server.
 #   tests/e2e/portal/x11_lean.sh build/tintwell
 set -euo pipefail
 exe=$(realpath "${1:?usage: tests/e2e/portal/x11_lean.sh path/to/tintwell}")
@@ -18,10 +19,10 @@ for wayland in "" wayland-9; do
   env WAYLAND_DISPLAY="$wayland" "$exe" >/dev/null 2>&1 &
   TW_APP_PID=$!
   wait_for_window Tintwell
-  libs=$(grep -oE 'lib(dbus-1|pipewire-0\.3|wayland-client|png16)\.so[^ ]*' "/proc/$TW_APP_PID/maps" | sort -u | xargs || true)
+  libs=$(grep -oE 'lib(dbus-1|pipewire-0\.3|wayland-client|png16|Xext)\.so[^ ]*' "/proc/$TW_APP_PID/maps" | sort -u | xargs || true)
   kill "$TW_APP_PID"
   wait "$TW_APP_PID" 2>/dev/null || true
   TW_APP_PID=
   [ -z "$libs" ] || die "WAYLAND_DISPLAY='$wayland': an X11 start maps $libs"
-  echo "ok   WAYLAND_DISPLAY='$wayland': no Wayland route library nor libpng mapped"
+  echo "ok   WAYLAND_DISPLAY='$wayland': no Wayland route library, libpng nor libXext mapped"
 done

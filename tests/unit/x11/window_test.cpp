@@ -2,6 +2,7 @@
 // what they show, the screen read around them, and the desktop's requests.
 #include "x11_fixture.h"  // first: the backend's names before Xlib's macros
 #include "display/screen/screen_source.h"
+#include "display/x11/connection.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -168,6 +169,17 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   pump(std::chrono::milliseconds(50));
   XSync(x11_->display(), False);
   EXPECT_EQ(peerRead(Rect::fromSize(300, 300, 196, 150)), shown);
+}
+
+TEST_F(WindowTest, SharedMemoryIsThereOnceAsked) {
+  // libXext is opened at the first ask; the large reads below would still
+  // pass over core requests if it did not open, so its calls are checked
+  // here.
+  auto c = display::x11::Connection::open();
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->hasShm());
+  const display::x11::ShmCalls& shm = c->shm();
+  EXPECT_TRUE(shm.QueryVersion && shm.CreateImage && shm.Attach && shm.Detach && shm.PutImage && shm.GetImage);
 }
 
 TEST_F(WindowTest, ReadScreenGivesTheRootAndBlackOffTheScreen) {
