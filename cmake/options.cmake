@@ -35,32 +35,28 @@ tw_option(TINTWELL_TESTS "Build the tests")
 tw_option(TINTWELL_BENCHMARKS "Build the benchmarks")
 tw_option(TINTWELL_WINDOWS "Build the Windows executable too")
 
-# The resolved choices are plain variables of the same names (ON or OFF),
-# for the rest of the build to test with if().
-tw_option_mode(TINTWELL_TESTS mode)
-if(mode STREQUAL "ON")
-  find_package(GTest REQUIRED)
-  set(TINTWELL_TESTS ON)
-elseif(mode STREQUAL "AUTO")
-  find_package(GTest QUIET)
-  set(TINTWELL_TESTS ${GTest_FOUND})
-else()
-  set(TINTWELL_TESTS OFF)
-endif()
+# tw_option_package(<name> <package>): resolves an option whose part needs
+# one CMake package. The resolved choices are plain variables of the same
+# names (ON or OFF), for the rest of the build to test with if(). A macro,
+# so that what find_package defines stays in the caller's scope.
+macro(tw_option_package name package)
+  tw_option_mode(${name} _tw_resolved)
+  if(_tw_resolved STREQUAL "ON")
+    find_package(${package} REQUIRED)
+    set(${name} ON)
+  elseif(_tw_resolved STREQUAL "AUTO")
+    find_package(${package} QUIET)
+    set(${name} ${${package}_FOUND})
+  else()
+    set(${name} OFF)
+  endif()
+endmacro()
+
+tw_option_package(TINTWELL_TESTS GTest)
 if(TINTWELL_TESTS)
   include(GoogleTest)
 endif()
-
-tw_option_mode(TINTWELL_BENCHMARKS mode)
-if(mode STREQUAL "ON")
-  find_package(benchmark REQUIRED)
-  set(TINTWELL_BENCHMARKS ON)
-elseif(mode STREQUAL "AUTO")
-  find_package(benchmark QUIET)
-  set(TINTWELL_BENCHMARKS ${benchmark_FOUND})
-else()
-  set(TINTWELL_BENCHMARKS OFF)
-endif()
+tw_option_package(TINTWELL_BENCHMARKS benchmark)
 
 tw_option_mode(TINTWELL_WINDOWS mode)
 if(mode STREQUAL "OFF")
