@@ -45,13 +45,20 @@ bool normalize(int pos, int extent, Span& out) {
   return true;
 }
 
+// The scratch buffer never shrinks: growing a vector again fills the part
+// added with zeros, which the read then overwrites, and a pick alternates
+// small blits with the magnifier's large one.
+void growScratch(std::vector<uint32_t>& buf, size_t n) {
+  if (buf.size() < n) buf.resize(n);
+}
+
 // Reads the source pixels a map pair names into a compact buffer, one
 // pixel at a time, and makes the maps index it. For shrinking a source
 // far larger than the destination, where reading the whole span would
 // not fit in memory.
 bool readSparse(BlitSource& src, std::vector<int>& cols, std::vector<int>& rows,
                 std::vector<uint32_t>& buf) {
-  buf.resize(cols.size() * rows.size());
+  growScratch(buf, cols.size() * rows.size());
   for (size_t j = 0; j < rows.size(); ++j)
     for (size_t i = 0; i < cols.size(); ++i)
       if (!src.read(Rect::fromSize(cols[i], rows[j], 1, 1), &buf[j * cols.size() + i])) return false;
@@ -151,11 +158,13 @@ BOOL blit(DeviceContext& dst, int x, int y, int w, int h, BlitSource* src, int s
   int needW = need.width();
   std::vector<uint32_t>& buf = ctx.source;
   const long long needArea = static_cast<long long>(needW) * need.height();
+  size_t used = static_cast<size_t>(needArea);
   if (needArea > 4 * static_cast<long long>(cols.size() * rows.size()) + (1 << 20)) {
     if (!readSparse(*src, cols, rows, buf)) return FALSE;
     needW = static_cast<int>(cols.size());
+    used = cols.size() * rows.size();
   } else {
-    buf.resize(static_cast<size_t>(needArea));
+    growScratch(buf, used);
     if (!src->read(need, buf.data())) return FALSE;
     for (int& v : cols) v -= need.left;
     for (int& v : rows) v -= need.top;
@@ -165,10 +174,10 @@ BOOL blit(DeviceContext& dst, int x, int y, int w, int h, BlitSource* src, int s
   if (srcMono && !c.mono) {
     const uint32_t fg = pixelFromColorref(rgbOf(dst.state().textColor));
     const uint32_t bg = pixelFromColorref(rgbOf(dst.state().bkColor));
-    for (uint32_t& p : buf) p = p ? bg : fg;
+    for (size_t i = 0; i < used; ++i) buf[i] = buf[i] ? bg : fg;
   } else if (!srcMono && c.mono) {
     const uint32_t bg = src->background();
-    for (uint32_t& p : buf) p = p == bg ? 0xFFFFFF : 0;
+    for (size_t i = 0; i < used; ++i) buf[i] = buf[i] == bg ? 0xFFFFFF : 0;
   }
 
   // Contiguous source columns let rows be copied whole.

@@ -7,51 +7,42 @@ namespace tw::display::x11 {
 
 namespace {
 
-uint64_t fingerprint(const IconImage& image) {
-  // FNV-1a style over everything that shapes the cursor, a 64-bit word at a
-  // time: the pointer's moves ask for the cursor again and again, and
-  // mixing byte by byte cost more than the rest of handling a move.
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-    h ^= h >> 29;
-  };
-  mix(static_cast<uint64_t>(image.width) << 32 | static_cast<uint32_t>(image.height));
-  mix(static_cast<uint64_t>(image.hotspot.x) << 32 | static_cast<uint32_t>(image.hotspot.y));
-  uint64_t word = 0;
-  int bytes = 0;
-  for (uint8_t m : image.andMask) {
-    word = word << 8 | m;
-    if (++bytes == 8) {
-      mix(word);
-      word = 0;
-      bytes = 0;
-    }
-  }
-  mix(word ^ static_cast<uint64_t>(bytes) << 56);
-  const size_t n = image.xorColor.size();
-  for (size_t i = 0; i + 1 < n; i += 2)
-    mix(static_cast<uint64_t>(image.xorColor[i]) << 32 | image.xorColor[i + 1]);
-  if (n % 2) mix(image.xorColor[n - 1]);
-  mix(n);
-  return h;
+// Everything that shapes the cursor. The masks and colours compare as
+// blocks of memory: a few hundred instructions for a 32x32 cursor, where
+// hashing them word by word cost tens of thousands at every change of the
+// cursor (two per pick).
+bool sameShape(const IconImage& a, const IconImage& b) {
+  return a.width == b.width && a.height == b.height && a.hotspot.x == b.hotspot.x && a.hotspot.y == b.hotspot.y &&
+         a.andMask == b.andMask && a.xorColor == b.xorColor;
 }
 
 }  // namespace
 
 CursorCache::~CursorCache() {
   Display* dpy = conn_.display();
-  for (auto& [key, cursor] : made_) XFreeCursor(dpy, cursor);
+  for (const Made& m : made_) XFreeCursor(dpy, m.cursor);
 }
 
 Cursor CursorCache::get(const IconImage* image) {
   if (!image) return None;
-  const uint64_t key = fingerprint(*image);
-  if (auto it = made_.find(key); it != made_.end()) return it->second;
+  // The image last asked for at this address is the likely match: it is
+  // compared first, so a change between two cursors compares one image.
+  const size_t n = made_.size();
+  const size_t from = lastAsked_ == image ? lastIndex_ : 0;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (from + k) % n;
+    if (sameShape(made_[i].image, *image)) {
+      lastAsked_ = image;
+      lastIndex_ = i;
+      return made_[i].cursor;
+    }
+  }
   Cursor c = make(*image);
-  if (c) made_.emplace(key, c);
-  return c ? c : get(nullptr);
+  if (!c) return None;
+  made_.push_back({*image, c});
+  lastAsked_ = image;
+  lastIndex_ = made_.size() - 1;
+  return c;
 }
 
 Cursor CursorCache::make(const IconImage& image) {

@@ -3,10 +3,11 @@
 // in its place cannot bring back the wrong cursor.
 #pragma once
 
-#include <cstdint>
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 #include "display/x11/connection.h"
+#include "gdi/icon_image.h"
 
 namespace tw::display::x11 {
 
@@ -24,8 +25,14 @@ class CursorCache {
  private:
   Cursor make(const IconImage& image);
 
+  struct Made {
+    IconImage image;  // a copy: the caller's may be freed or change
+    Cursor cursor;
+  };
   Connection& conn_;
-  std::unordered_map<uint64_t, Cursor> made_;
+  std::vector<Made> made_;
+  const IconImage* lastAsked_ = nullptr;
+  size_t lastIndex_ = 0;
 };
 
 }  // namespace tw::display::x11

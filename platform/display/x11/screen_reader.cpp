@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/x11/error_trap.h"
+#include "display/x11/image_request.h"
 
 namespace tw::display::x11 {
 
@@ -56,6 +57,14 @@ bool ScreenReader::readInside(const Rect& in, uint32_t* dst, int dstStride) {
     }
   }
   ErrorTrap trap(dpy, false);
+  switch (readImageInto(dpy, conn_.root(), conn_.depth(), conn_.format().isRgb(), in, dst, dstStride)) {
+    case ImageRead::Done:
+      return trap.check() == Success;
+    case ImageRead::Failed:
+      return false;
+    case ImageRead::Unsuitable:
+      break;
+  }
   XImage* image = XGetImage(dpy, conn_.root(), in.left, in.top, static_cast<unsigned>(in.width()),
                             static_cast<unsigned>(in.height()), AllPlanes, ZPixmap);
   if (!image) return false;

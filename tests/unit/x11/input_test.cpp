@@ -288,6 +288,19 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   EXPECT_EQ(s.at(7, 7) >> 24, 0u);
   EXPECT_EQ(s.at(20, 20) >> 24, 0u);
 
+  // An image changed in place is another cursor, though at the same
+  // address; its first look again is the cursor made for it then.
+  square.hotspot = {5, 6};
+  backend_->setCursor(&square);
+  XSync(x11_->display(), False);
+  ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).xhot == 5; }, limit));
+  EXPECT_EQ(s.yhot, 6);
+  EXPECT_NE(s.serial, squareSerial);
+  square.hotspot = {0, 0};
+  backend_->setCursor(&square);
+  XSync(x11_->display(), False);
+  EXPECT_TRUE(eventually([&] { return (s = shownCursor(peer_)).serial == squareSerial; }, limit));
+
   backend_->ungrabPointer();
   moveTo(400, 350);
   backend_->setCursor(nullptr);
