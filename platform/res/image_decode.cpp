@@ -93,14 +93,36 @@ std::optional<Surface> decodeDib(std::span<const uint8_t> dib) {
   return s;
 }
 
-std::optional<IconImage> decodeIconDib(std::span<const uint8_t> dib) {
+namespace {
+
+// An icon's DIB whose two parts both fit in its bytes: what decoding it
+// would refuse, found without reading its pixels.
+std::optional<DibLayout> iconLayout(std::span<const uint8_t> dib) {
   auto l = readLayout(dib);
   // An icon's DIB is bottom-up and twice as high as the icon.
   if (!l || l->height <= 0 || l->height % 2) return std::nullopt;
+  const size_t h = static_cast<size_t>(l->height / 2);
+  const size_t bitsSize = dib.size() - l->bitsOffset;
+  const size_t xorSize = stride(l->width, l->bpp) * h;
+  if (bitsSize < xorSize || (bitsSize - xorSize) / stride(l->width, 1) < h) return std::nullopt;
+  return l;
+}
+
+}  // namespace
+
+bool iconResourceFits(std::span<const uint8_t> data, bool cursor) {
+  if (!cursor) return iconLayout(data).has_value();
+  if (data.size() < 4) return false;
+  const auto l = iconLayout(data.subspan(4));
+  return l && rd16(data, 0) < l->width && rd16(data, 2) < l->height / 2;
+}
+
+std::optional<IconImage> decodeIconDib(std::span<const uint8_t> dib) {
+  auto l = iconLayout(dib);
+  if (!l) return std::nullopt;
   int h = l->height / 2;
   std::span<const uint8_t> bits = dib.subspan(l->bitsOffset);
   size_t xorSize = stride(l->width, l->bpp) * h;
-  if (bits.size() < xorSize) return std::nullopt;
   IconImage image;
   image.width = l->width;
   image.height = h;
