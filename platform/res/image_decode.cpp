@@ -1,5 +1,6 @@
 #include "res/image_decode.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tw::res {
@@ -59,24 +60,47 @@ bool readRows(std::span<const uint8_t> bits, int width, int rows, int bpp, bool 
               const std::vector<uint32_t>& palette, std::vector<uint32_t>& out) {
   size_t s = stride(width, bpp);
   if (bits.size() / s < static_cast<size_t>(rows)) return false;
-  out.assign(static_cast<size_t>(width) * rows, 0);
+  out.resize(static_cast<size_t>(width) * rows);
+  // Indices past the table read as black: the table is padded to the
+  // depth's full size once, so a row's lookups need no test.
+  uint32_t table[256] = {};
+  if (bpp <= 8) std::copy_n(palette.begin(), std::min<size_t>(palette.size(), size_t{1} << bpp), table);
   for (int y = 0; y < rows; ++y) {
     const uint8_t* row = bits.data() + s * static_cast<size_t>(bottomUp ? rows - 1 - y : y);
     uint32_t* dst = out.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      uint32_t v;
-      switch (bpp) {
-        case 1: v = (row[x / 8] >> (7 - x % 8)) & 1; break;
-        case 4: v = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
-        case 8: v = row[x]; break;
-        case 24: v = row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16); break;
-        default: v = rd32(std::span<const uint8_t>(row, s), size_t(x) * 4) & 0xFFFFFF; break;
-      }
-      if (bpp <= 8) v = v < palette.size() ? palette[v] : 0;  // past the table: black
-      dst[x] = v;
+    // The depth is chosen once a row: the images of a start are read here.
+    switch (bpp) {
+      case 1:
+        for (int x = 0; x < width; ++x) dst[x] = table[(row[x / 8] >> (7 - x % 8)) & 1];
+        break;
+      case 4:
+        for (int x = 0; x < width; ++x) dst[x] = table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF];
+        break;
+      case 8:
+        for (int x = 0; x < width; ++x) dst[x] = table[row[x]];
+        break;
+      case 24:
+        for (int x = 0; x < width; ++x) dst[x] = row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16);
+        break;
+      default:
+        for (int x = 0; x < width; ++x)
+          dst[x] = (row[x * 4] | (row[x * 4 + 1] << 8) | (uint32_t(row[x * 4 + 2]) << 16));
+        break;
     }
   }
   return true;
+}
+
+// An icon's AND mask, one byte (0 or 1) a pixel, rows top-down from the
+// bottom-up bits.
+void readMask(std::span<const uint8_t> bits, int width, int rows, std::vector<uint8_t>& out) {
+  const size_t s = stride(width, 1);
+  out.resize(static_cast<size_t>(width) * rows);
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* row = bits.data() + s * static_cast<size_t>(rows - 1 - y);
+    uint8_t* dst = out.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) dst[x] = (row[x / 8] >> (7 - x % 8)) & 1;
+  }
 }
 
 }  // namespace
@@ -127,9 +151,7 @@ std::optional<IconImage> decodeIconDib(std::span<const uint8_t> dib) {
   image.width = l->width;
   image.height = h;
   if (!readRows(bits, l->width, h, l->bpp, true, l->palette, image.xorColor)) return std::nullopt;
-  std::vector<uint32_t> mask;
-  if (!readRows(bits.subspan(xorSize), l->width, h, 1, true, {0, 1}, mask)) return std::nullopt;
-  image.andMask.assign(mask.begin(), mask.end());
+  readMask(bits.subspan(xorSize), l->width, h, image.andMask);  // iconLayout found it fits
   image.hotspot = {l->width / 2, h / 2};
   return image;
 }
