@@ -243,13 +243,15 @@ IconImage scaleIcon(IconImage image, int width, int height) {
   out.hotspot = {image.hotspot.x * width / image.width, image.hotspot.y * height / image.height};
   out.andMask.resize(static_cast<size_t>(width) * height);
   out.xorColor.resize(static_cast<size_t>(width) * height);
+  // The source column of each column, worked out once for all rows.
+  std::vector<int> cols(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) cols[x] = static_cast<int>(static_cast<int64_t>(x) * image.width / width);
   for (int y = 0; y < height; ++y) {
-    int sy = y * image.height / height;
+    const size_t from = static_cast<size_t>(static_cast<int64_t>(y) * image.height / height) * image.width;
+    const size_t to = static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      int sx = x * image.width / width;
-      size_t from = static_cast<size_t>(sy) * image.width + sx, to = static_cast<size_t>(y) * width + x;
-      out.andMask[to] = image.andMask[from];
-      out.xorColor[to] = image.xorColor[from];
+      out.andMask[to + x] = image.andMask[from + cols[x]];
+      out.xorColor[to + x] = image.xorColor[from + cols[x]];
     }
   }
   return out;
