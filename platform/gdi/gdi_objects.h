@@ -22,6 +22,8 @@ HBITMAP createBitmap(Surface pixels);
 // An icon or cursor. A shared one (LoadIcon, LoadCursor, LR_SHARED) is a
 // permanent entry that DestroyIcon cannot remove.
 HICON createIcon(IconImage image, bool shared);
+// The same, its image made by decode when its pixels are first asked for.
+HICON createIcon(std::function<IconImage()> decode, bool shared);
 
 // The decoded image of an icon or cursor, or null.
 const IconImage* iconImage(HICON icon);

@@ -24,9 +24,17 @@ HICON createIcon(IconImage image, bool shared) {
   return h;
 }
 
+HICON createIcon(std::function<IconImage()> decode, bool shared) {
+  Context::get();
+  auto h = static_cast<HICON>(
+      handles().insert(HandleKind::Icon, std::make_unique<IconObject>(std::move(decode)), shared));
+  if (!h) fail(ERROR_NOT_ENOUGH_MEMORY);
+  return h;
+}
+
 const IconImage* iconImage(HICON icon) {
   auto* obj = handles().get<IconObject>(icon, HandleKind::Icon);
-  return obj ? &obj->image : nullptr;
+  return obj ? &obj->image() : nullptr;
 }
 
 }  // namespace tw::gdi
@@ -43,7 +51,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     fail(ERROR_INVALID_CURSOR_HANDLE);
     return FALSE;
   }
-  const IconImage& img = icon->image;
+  const IconImage& img = icon->image();
   const bool useMask = diFlags & DI_MASK;
   const bool useImage = diFlags & DI_IMAGE;
   if (!useMask && !useImage) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gdi/geometry.h"
@@ -27,8 +28,17 @@ struct IconImage {
 // What an HICON / HCURSOR names in the handle table (kind Icon).
 class IconObject : public HandleObject {
  public:
-  explicit IconObject(IconImage image) : image(std::move(image)) {}
-  IconImage image;
+  explicit IconObject(IconImage image) : image_(std::move(image)) {}
+  // An icon whose pixels are read from its resource when first asked for:
+  // a program loads more icons and cursors at start than it shows then.
+  explicit IconObject(std::function<IconImage()> decode) : decode_(std::move(decode)) {}
+  const IconImage& image() {
+    if (decode_) {
+      image_ = decode_();
+      decode_ = nullptr;
+    }
+    return image_;
+  }
   // The image at the size it was last drawn, whose pixels repeat or drop
   // the image's; a panel draws each icon at one size every time. Both
   // parts as whole pixels: drawnKeep is all ones where the mask keeps the
@@ -41,20 +51,25 @@ class IconObject : public HandleObject {
   // cols maps each drawn column to the image's.
   void drawAt(int w, int h, const int* cols) {
     if (w == drawnWidth && h == drawnHeight) return;
+    image();
     const size_t n = static_cast<size_t>(w) * h;
     drawnKeep.resize(n);
     drawnInk.resize(n);
     for (int y = 0, sy = 0, rem = 0; y < h; ++y) {
-      const size_t from = static_cast<size_t>(sy) * image.width, to = static_cast<size_t>(y) * w;
+      const size_t from = static_cast<size_t>(sy) * image_.width, to = static_cast<size_t>(y) * w;
       for (int x = 0; x < w; ++x) {
-        drawnKeep[to + x] = image.andMask[from + cols[x]] ? 0xFFFFFFFFu : 0u;
-        drawnInk[to + x] = image.xorColor[from + cols[x]] & 0xFFFFFF;
+        drawnKeep[to + x] = image_.andMask[from + cols[x]] ? 0xFFFFFFFFu : 0u;
+        drawnInk[to + x] = image_.xorColor[from + cols[x]] & 0xFFFFFF;
       }
-      for (rem += image.height; rem >= h; rem -= h) ++sy;
+      for (rem += image_.height; rem >= h; rem -= h) ++sy;
     }
     drawnWidth = w;
     drawnHeight = h;
   }
+
+ private:
+  IconImage image_;
+  std::function<IconImage()> decode_;
 };
 
 }  // namespace tw

@@ -21,9 +21,11 @@ const char kUiFontMap[] =
 
 }  // namespace
 
-BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : metrics_(metrics) {
-  // The map is read line by line in place: the font is made at start, and
-  // a table of its thousand lines would be heap taken only to be let go.
+constexpr BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : metrics_(metrics) {
+  // The map is read line by line in place. Read while the program is
+  // compiled, a mistake in it stops the build there: badMap cannot run
+  // then.
+  if (metrics_.height < 1 || metrics_.height > kMaxHeight) badMap("bad cell height");
   size_t at = 0;
   auto nextLine = [&](std::string_view& line) {
     while (at < map.size()) {
@@ -53,7 +55,6 @@ BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : metrics_(met
     } else {
       badMap("expected a character line, found \"" + name + "\"");
     }
-    g->rows.assign(height, 0);
     for (size_t y = 0; y < height; ++y) {
       std::string_view row;
       if (!nextLine(row)) badMap("glyph " + name + " is cut short");
@@ -80,7 +81,7 @@ const BitmapFont& uiFont() {
   // The classic 8-point UI face at 96 dpi: 13 pixels a line, 11 above the
   // baseline (2 of them internal leading) and 2 below; the average width is
   // Windows's figure for that face.
-  static const BitmapFont font(FontMetrics{.height = 13,
+  static constexpr BitmapFont font(FontMetrics{.height = 13,
                                            .ascent = 11,
                                            .descent = 2,
                                            .internalLeading = 2,

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace tw {
 
@@ -24,8 +23,9 @@ struct FontMetrics {
 class BitmapFont {
  public:
   // Reads a pixel map in the form of ui_font_glyphs.inc; maxCharWidth is
-  // taken from the glyphs.
-  BitmapFont(FontMetrics metrics, std::string_view pixelMap);
+  // taken from the glyphs. Defined beside uiFont(), its one user, which
+  // reads the map while the program is compiled.
+  constexpr BitmapFont(FontMetrics metrics, std::string_view pixelMap);
 
   const FontMetrics& metrics() const { return metrics_; }
   // Horizontal advance of c in pixels, spacing included.
@@ -48,9 +48,11 @@ class BitmapFont {
   const uint32_t* rows(unsigned char c) const { return glyph(c).rows.data(); }
 
  private:
+  // The most rows a cell may have.
+  static constexpr int kMaxHeight = 16;
   struct Glyph {
     int advance = 0;
-    std::vector<uint32_t> rows;  // bit x of row y is pixel (x, y)
+    std::array<uint32_t, kMaxHeight> rows{};  // bit x of row y is pixel (x, y)
   };
   static constexpr int kFirst = 32, kLast = 126;
 
@@ -59,8 +61,8 @@ class BitmapFont {
   }
 
   FontMetrics metrics_;
-  std::array<Glyph, kLast - kFirst + 1> glyphs_;
-  Glyph fallback_;
+  std::array<Glyph, kLast - kFirst + 1> glyphs_{};
+  Glyph fallback_{};
 };
 
 const BitmapFont& uiFont();

@@ -1,5 +1,6 @@
 #include "res/image_decode.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tw::res {
@@ -59,24 +60,47 @@ bool readRows(std::span<const uint8_t> bits, int width, int rows, int bpp, bool 
               const std::vector<uint32_t>& palette, std::vector<uint32_t>& out) {
   size_t s = stride(width, bpp);
   if (bits.size() / s < static_cast<size_t>(rows)) return false;
-  out.assign(static_cast<size_t>(width) * rows, 0);
+  out.resize(static_cast<size_t>(width) * rows);
+  // Indices past the table read as black: the table is padded to the
+  // depth's full size once, so a row's lookups need no test.
+  uint32_t table[256] = {};
+  if (bpp <= 8) std::copy_n(palette.begin(), std::min<size_t>(palette.size(), size_t{1} << bpp), table);
   for (int y = 0; y < rows; ++y) {
     const uint8_t* row = bits.data() + s * static_cast<size_t>(bottomUp ? rows - 1 - y : y);
     uint32_t* dst = out.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      uint32_t v;
-      switch (bpp) {
-        case 1: v = (row[x / 8] >> (7 - x % 8)) & 1; break;
-        case 4: v = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
-        case 8: v = row[x]; break;
-        case 24: v = row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16); break;
-        default: v = rd32(std::span<const uint8_t>(row, s), size_t(x) * 4) & 0xFFFFFF; break;
-      }
-      if (bpp <= 8) v = v < palette.size() ? palette[v] : 0;  // past the table: black
-      dst[x] = v;
+    // The depth is chosen once a row: the images of a start are read here.
+    switch (bpp) {
+      case 1:
+        for (int x = 0; x < width; ++x) dst[x] = table[(row[x / 8] >> (7 - x % 8)) & 1];
+        break;
+      case 4:
+        for (int x = 0; x < width; ++x) dst[x] = table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF];
+        break;
+      case 8:
+        for (int x = 0; x < width; ++x) dst[x] = table[row[x]];
+        break;
+      case 24:
+        for (int x = 0; x < width; ++x) dst[x] = row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16);
+        break;
+      default:
+        for (int x = 0; x < width; ++x)
+          dst[x] = (row[x * 4] | (row[x * 4 + 1] << 8) | (uint32_t(row[x * 4 + 2]) << 16));
+        break;
     }
   }
   return true;
+}
+
+// An icon's AND mask, one byte (0 or 1) a pixel, rows top-down from the
+// bottom-up bits.
+void readMask(std::span<const uint8_t> bits, int width, int rows, std::vector<uint8_t>& out) {
+  const size_t s = stride(width, 1);
+  out.resize(static_cast<size_t>(width) * rows);
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* row = bits.data() + s * static_cast<size_t>(rows - 1 - y);
+    uint8_t* dst = out.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) dst[x] = (row[x / 8] >> (7 - x % 8)) & 1;
+  }
 }
 
 }  // namespace
@@ -93,21 +117,41 @@ std::optional<Surface> decodeDib(std::span<const uint8_t> dib) {
   return s;
 }
 
-std::optional<IconImage> decodeIconDib(std::span<const uint8_t> dib) {
+namespace {
+
+// An icon's DIB whose two parts both fit in its bytes: what decoding it
+// would refuse, found without reading its pixels.
+std::optional<DibLayout> iconLayout(std::span<const uint8_t> dib) {
   auto l = readLayout(dib);
   // An icon's DIB is bottom-up and twice as high as the icon.
   if (!l || l->height <= 0 || l->height % 2) return std::nullopt;
+  const size_t h = static_cast<size_t>(l->height / 2);
+  const size_t bitsSize = dib.size() - l->bitsOffset;
+  const size_t xorSize = stride(l->width, l->bpp) * h;
+  if (bitsSize < xorSize || (bitsSize - xorSize) / stride(l->width, 1) < h) return std::nullopt;
+  return l;
+}
+
+}  // namespace
+
+bool iconResourceFits(std::span<const uint8_t> data, bool cursor) {
+  if (!cursor) return iconLayout(data).has_value();
+  if (data.size() < 4) return false;
+  const auto l = iconLayout(data.subspan(4));
+  return l && rd16(data, 0) < l->width && rd16(data, 2) < l->height / 2;
+}
+
+std::optional<IconImage> decodeIconDib(std::span<const uint8_t> dib) {
+  auto l = iconLayout(dib);
+  if (!l) return std::nullopt;
   int h = l->height / 2;
   std::span<const uint8_t> bits = dib.subspan(l->bitsOffset);
   size_t xorSize = stride(l->width, l->bpp) * h;
-  if (bits.size() < xorSize) return std::nullopt;
   IconImage image;
   image.width = l->width;
   image.height = h;
   if (!readRows(bits, l->width, h, l->bpp, true, l->palette, image.xorColor)) return std::nullopt;
-  std::vector<uint32_t> mask;
-  if (!readRows(bits.subspan(xorSize), l->width, h, 1, true, {0, 1}, mask)) return std::nullopt;
-  image.andMask.assign(mask.begin(), mask.end());
+  readMask(bits.subspan(xorSize), l->width, h, image.andMask);  // iconLayout found it fits
   image.hotspot = {l->width / 2, h / 2};
   return image;
 }
@@ -199,13 +243,15 @@ IconImage scaleIcon(IconImage image, int width, int height) {
   out.hotspot = {image.hotspot.x * width / image.width, image.hotspot.y * height / image.height};
   out.andMask.resize(static_cast<size_t>(width) * height);
   out.xorColor.resize(static_cast<size_t>(width) * height);
+  // The source column of each column, worked out once for all rows.
+  std::vector<int> cols(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) cols[x] = static_cast<int>(static_cast<int64_t>(x) * image.width / width);
   for (int y = 0; y < height; ++y) {
-    int sy = y * image.height / height;
+    const size_t from = static_cast<size_t>(static_cast<int64_t>(y) * image.height / height) * image.width;
+    const size_t to = static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      int sx = x * image.width / width;
-      size_t from = static_cast<size_t>(sy) * image.width + sx, to = static_cast<size_t>(y) * width + x;
-      out.andMask[to] = image.andMask[from];
-      out.xorColor[to] = image.xorColor[from];
+      out.andMask[to + x] = image.andMask[from + cols[x]];
+      out.xorColor[to + x] = image.xorColor[from + cols[x]];
     }
   }
   return out;

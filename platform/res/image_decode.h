@@ -25,6 +25,10 @@ std::optional<IconImage> decodeIconDib(std::span<const uint8_t> dib);
 // An RT_CURSOR resource: the hotspot (two WORDs), then the image.
 std::optional<IconImage> decodeCursorResource(std::span<const uint8_t> data);
 
+// Whether an RT_ICON (or RT_CURSOR) resource decodes, found from its header
+// and sizes alone: where it does, decoding it cannot fail.
+bool iconResourceFits(std::span<const uint8_t> data, bool cursor);
+
 // A .bmp file: the 14-byte file header, then a DIB.
 std::optional<Surface> decodeBmpFile(std::span<const uint8_t> file);
 

@@ -16,6 +16,8 @@ class WindowManagerWatch {
   explicit WindowManagerWatch(Connection& c) : conn_(c) {}
 
   bool running();
+  // Whether running() and supports() answer without asking the server.
+  bool known() const { return known_; }
   bool supports(Atom a);
   // Root PropertyNotify and the check window's DestroyNotify drop the answer.
   void noteEvent(const XEvent& e);

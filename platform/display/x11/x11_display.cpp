@@ -127,7 +127,10 @@ void X11Display::showWindow(WindowId w, bool visible) {
   forgetRead();
   if (visible) {
     win->show();
-    if (!wm_->running()) restackOurs();
+    if (!wm_->known())
+      restackShown_ = true;
+    else if (!wm_->running())
+      restackOurs();
   } else {
     win->hide();
   }
@@ -156,7 +159,10 @@ void X11Display::raiseWindow(WindowId w) {
   XRaiseWindow(conn_->display(), win->xid());
   // A window not yet shown is restacked when it is (showWindow): asking
   // about a window manager now would cost a round trip before its map.
-  if (win->shown() && !wm_->running()) restackOurs();
+  if (win->shown() && !wm_->known())
+    restackShown_ = true;
+  else if (win->shown() && !wm_->running())
+    restackOurs();
   XFlush(conn_->display());
 }
 
@@ -184,9 +190,23 @@ void X11Display::minimizeWindow(WindowId w) {
   }
 }
 
+void X11Display::finishShowing() {
+  if (!restackShown_ && !focusShown_) return;
+  const WindowId focus = focusShown_;
+  if (restackShown_ && !wm_->running()) restackOurs();
+  restackShown_ = false;
+  focusShown_ = 0;
+  if (focus) focusWindow(focus);
+  XFlush(conn_->display());
+}
+
 void X11Display::focusWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
+  if (!wm_->known()) {
+    focusShown_ = w;
+    return;
+  }
   Display* dpy = conn_->display();
   const Atoms& a = conn_->atoms();
   if (wm_->supports(a._NET_ACTIVE_WINDOW)) {
@@ -369,6 +389,7 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     // The program waits: what it drew goes out now, as one put per window,
     // and whatever it reads of the screen afterwards is new.
     sendPresentations();
+    finishShowing();
     forgetRead();
     int handled = 0;
     int queued = 0;
@@ -414,6 +435,7 @@ bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent
   Display* dpy = conn_->display();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   sendPresentations();
+  finishShowing();
   forgetRead();
   XFlush(dpy);
   for (;;) {

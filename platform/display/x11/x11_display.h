@@ -91,6 +91,11 @@ class X11Display final : public Backend, private EventWaiter {
   Time eventTime() const { return lastTime_ ? lastTime_ : CurrentTime; }
   // Without a window manager nothing keeps topmost windows above the rest.
   void restackOurs();
+  // What showing and focusing a window asks of the window manager (or,
+  // without one, of us) while it is not yet known whether one runs: that
+  // question is a round trip, which the first frame need not wait for. It
+  // is asked once the program waits, after its frames have gone out.
+  void finishShowing();
   // The root source keeps its last small read until the screen may have
   // changed: the program waited, or one of our windows changed there.
   void forgetRead() {
@@ -105,6 +110,8 @@ class X11Display final : public Backend, private EventWaiter {
   std::unique_ptr<screen::ScreenSource> source_;
   RootSource* root_ = nullptr;  // source_, when it is the X11 root
   bool tellUnreadable_ = false;  // ScreenUnreadable is still to be delivered
+  bool restackShown_ = false;    // finishShowing: a window was shown
+  WindowId focusShown_ = 0;      // finishShowing: the window to focus
   std::unique_ptr<CursorCache> cursors_;
   std::unique_ptr<Clipboard> clipboard_;
   std::unique_ptr<WindowManagerWatch> wm_;

@@ -151,6 +151,39 @@ TEST(DecodeImages, TruncatedFilesAreRefused) {
   }
 }
 
+// A load checks an icon's resource by iconResourceFits and decodes its
+// pixels only when they are first drawn: the check must refuse exactly what
+// decoding refuses, for every length the image could be cut to.
+TEST(DecodeImages, TheFitCheckRefusesWhatDecodingRefuses) {
+  std::vector<std::pair<std::string, bool>> files;
+  for (const char* s : kIconStems) files.emplace_back(s, false);
+  for (const char* s : kCursorStems) files.emplace_back(s, true);
+  for (const auto& [stem, cursor] : files) {
+    SCOPED_TRACE(stem);
+    const std::vector<uint8_t> file = readFile(imagePath(stem + (cursor ? ".cur" : ".ico")));
+    // The file's one image as the resource holds it: a cursor's starts with
+    // its hotspot, which the file keeps in its directory entry.
+    std::vector<uint8_t> resource;
+    if (cursor) resource = {file[10], file[11], file[12], file[13]};
+    resource.insert(resource.end(), file.begin() + 22, file.end());
+    auto decodes = [cursor](std::span<const uint8_t> b) {
+      return cursor ? tw::res::decodeCursorResource(b).has_value() : tw::res::decodeIconDib(b).has_value();
+    };
+    ASSERT_TRUE(decodes(resource));
+    ASSERT_TRUE(tw::res::iconResourceFits(resource, cursor));
+    for (size_t n = 0; n < resource.size(); ++n) {
+      std::vector<uint8_t> cut(resource.begin(), resource.begin() + n);
+      ASSERT_EQ(tw::res::iconResourceFits(cut, cursor), decodes(cut)) << n << " of " << resource.size() << " bytes";
+    }
+    if (cursor) {
+      std::vector<uint8_t> outside = resource;
+      outside[2] = 32;  // the hotspot's row below the image
+      EXPECT_FALSE(decodes(outside));
+      EXPECT_FALSE(tw::res::iconResourceFits(outside, true));
+    }
+  }
+}
+
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
 }
