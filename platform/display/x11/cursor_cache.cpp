@@ -48,10 +48,13 @@ Cursor CursorCache::get(const IconImage* image) {
 Cursor CursorCache::make(const IconImage& image) {
   Display* dpy = conn_.display();
   const CursorBitmaps s = cursorBitmaps(image);
-  Pixmap source = XCreateBitmapFromData(dpy, conn_.root(), reinterpret_cast<const char*>(s.source.data()),
-                                        static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
-  Pixmap mask = XCreateBitmapFromData(dpy, conn_.root(), reinterpret_cast<const char*>(s.mask.data()),
-                                      static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+  auto bitmap = [&](const std::vector<uint8_t>& bits) {
+    const auto w = static_cast<unsigned>(s.width), h = static_cast<unsigned>(s.height);
+    if (Pixmap p = createBitmap(dpy, conn_.root(), bits.data(), w, h)) return p;
+    return XCreateBitmapFromData(dpy, conn_.root(), reinterpret_cast<const char*>(bits.data()), w, h);
+  };
+  Pixmap source = bitmap(s.source);
+  Pixmap mask = bitmap(s.mask);
   XColor white{}, black{};
   white.red = white.green = white.blue = 0xFFFF;
   white.flags = black.flags = DoRed | DoGreen | DoBlue;
