@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <string_view>
 
 namespace tw {
 
 namespace {
 
-const char kUiFontMap[] =
+constexpr char kUiFontMap[] =
 #include "gdi/ui_font_glyphs.inc"
     ;
 
 // A broken map is a build mistake in our own data: say where, and stop.
-[[noreturn]] void badMap(const std::string& what) {
-  std::fprintf(stderr, "tintwell: UI font pixel map: %s\n", what.c_str());
+// Its pieces are given apart, so the map's reading builds no string: a
+// string is not a constant every compiler can make at compile time.
+[[noreturn]] void badMap(std::string_view what, std::string_view glyph = {}, std::string_view tail = {}) {
+  std::fprintf(stderr, "tintwell: UI font pixel map: %.*s%.*s%.*s\n", static_cast<int>(what.size()), what.data(),
+               static_cast<int>(glyph.size()), glyph.data(), static_cast<int>(tail.size()), tail.data());
   std::abort();
 }
 
@@ -43,31 +46,30 @@ constexpr BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : me
   std::string_view head;
   while (nextLine(head)) {
     Glyph* g = nullptr;
-    std::string name(head);
     if (head == "default") {
       g = &fallback_;
       seenFallback = true;
     } else if (head.size() == 3 && head.front() == '\'' && head.back() == '\'') {
       auto c = static_cast<unsigned char>(head[1]);
-      if (c < kFirst || c > kLast) badMap("character out of range: " + name);
+      if (c < kFirst || c > kLast) badMap("character out of range: ", head);
       g = &glyphs_[c - kFirst];
       seen[c - kFirst] = true;
     } else {
-      badMap("expected a character line, found \"" + name + "\"");
+      badMap("expected a character line, found \"", head, "\"");
     }
     for (size_t y = 0; y < height; ++y) {
       std::string_view row;
-      if (!nextLine(row)) badMap("glyph " + name + " is cut short");
+      if (!nextLine(row)) badMap("glyph ", head, " is cut short");
       if (y == 0) {
         g->advance = static_cast<int>(row.size());
-        if (g->advance < 1 || g->advance > 32) badMap("glyph " + name + " has a bad width");
+        if (g->advance < 1 || g->advance > 32) badMap("glyph ", head, " has a bad width");
       }
-      if (row.size() != static_cast<size_t>(g->advance)) badMap("glyph " + name + " has rows of unequal width");
+      if (row.size() != static_cast<size_t>(g->advance)) badMap("glyph ", head, " has rows of unequal width");
       for (size_t x = 0; x < row.size(); ++x) {
         if (row[x] == '#')
           g->rows[y] |= 1u << x;
         else if (row[x] != '.')
-          badMap("glyph " + name + " has a stray character");
+          badMap("glyph ", head, " has a stray character");
       }
     }
   }
