@@ -33,17 +33,24 @@ HWND openMainWindow() {
   return window;
 }
 
-void BM_PaintPanel(benchmark::State& state) {
+// The main window with a picked colour and a long coordinate, so every text
+// has its full length; NULL (and the benchmark skipped) where it cannot be made.
+HWND openPickedWindow(benchmark::State& state, unsigned short zoomLevel) {
   HWND window = openMainWindow();
   if (!window) {
     state.SkipWithError("the main window could not be created");
-    return;
+    return NULL;
   }
-  // A picked colour and a long coordinate, so every text has its full length.
   probeState.pickedColor = RGB(0xAB, 0xCD, 0xEF);
   probeState.sampleX = -32768;
   probeState.sampleY = 32767;
-  probeState.zoomLevel = (unsigned short)state.range(0);
+  probeState.zoomLevel = zoomLevel;
+  return window;
+}
+
+void BM_PaintPanel(benchmark::State& state) {
+  HWND window = openPickedWindow(state, (unsigned short)state.range(0));
+  if (!window) return;
   for (auto _ : state) {
     // The whole client area invalid, as every handler leaves it.
     RedrawWindow(window, NULL, NULL, RDW_INVALIDATE);
@@ -55,15 +62,8 @@ BENCHMARK(BM_PaintPanel)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 // The paint after an arrow key: the sample point one pixel on, so one
 // coordinate's text is new at each paint and the others are as before.
 void BM_PaintPanelMoved(benchmark::State& state) {
-  HWND window = openMainWindow();
-  if (!window) {
-    state.SkipWithError("the main window could not be created");
-    return;
-  }
-  probeState.pickedColor = RGB(0xAB, 0xCD, 0xEF);
-  probeState.sampleX = -32768;
-  probeState.sampleY = 32767;
-  probeState.zoomLevel = 0;
+  HWND window = openPickedWindow(state, 0);
+  if (!window) return;
   for (auto _ : state) {
     probeState.sampleX = (short)(probeState.sampleX + 1);
     RedrawWindow(window, NULL, NULL, RDW_INVALIDATE);
@@ -75,15 +75,8 @@ BENCHMARK(BM_PaintPanelMoved)->Unit(benchmark::kMicrosecond);
 // The same, and the paint shown: a read of the screen over the window
 // presents what the paint drew first, as the queue running dry does.
 void BM_PaintPanelShown(benchmark::State& state) {
-  HWND window = openMainWindow();
-  if (!window) {
-    state.SkipWithError("the main window could not be created");
-    return;
-  }
-  probeState.pickedColor = RGB(0xAB, 0xCD, 0xEF);
-  probeState.sampleX = -32768;
-  probeState.sampleY = 32767;
-  probeState.zoomLevel = (unsigned short)state.range(0);
+  HWND window = openPickedWindow(state, (unsigned short)state.range(0));
+  if (!window) return;
   RECT frame;
   GetWindowRect(window, &frame);
   HDC screen = GetDC(NULL);

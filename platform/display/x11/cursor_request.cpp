@@ -33,7 +33,7 @@ Pixmap createBitmap(Display* dpy, Drawable d, const unsigned char* bits, unsigne
   const size_t to = (width + static_cast<unsigned>(pad) - 1) / static_cast<unsigned>(pad) * static_cast<unsigned>(pad) / 8;
   const size_t bytes = to * height;
   if (bytes + sz_xPutImageReq > static_cast<size_t>(XMaxRequestSize(dpy)) * 4) return 0;
-  std::vector<unsigned char> rows(bytes + 3, 0);
+  std::vector<unsigned char> rows(bytes, 0);
   for (unsigned y = 0; y < height; ++y)
     for (size_t i = 0; i < from; ++i) {
       const unsigned char b = bits[y * from + i];
