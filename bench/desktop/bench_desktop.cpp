@@ -56,6 +56,8 @@
 // a window under it costs the server more for each put and read there.
 //   build/bench/desktop/bench_desktop
 //   TINTWELL_BENCH_EXE=other/tintwell build/bench/desktop/bench_desktop
+//   TINTWELL_BENCH_PEER=other/tintwell build/bench/desktop/bench_desktop \
+//     --benchmark_filter=versus     (two builds' starts, alternately)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -926,7 +928,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_desktop: no Xvfb 1024x768 with XTEST\n");
     return 1;
   }
-  benchmark::RegisterBenchmark("startup_versus_xzoom/1024x768", versusXzoom, fresh.get(), findProgram("xzoom"))
+  // TINTWELL_BENCH_PEER: another program in xzoom's place (an earlier
+  // build of ours, to compare two starts side by side in one run).
+  const char* peer = std::getenv("TINTWELL_BENCH_PEER");
+  benchmark::RegisterBenchmark("startup_versus_xzoom/1024x768", versusXzoom, fresh.get(),
+                               peer && *peer ? std::string(peer) : findProgram("xzoom"))
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
   std::vector<std::unique_ptr<Desktop>> desktops;
   for (const char* size : {"1024x768", "7680x4320"}) {

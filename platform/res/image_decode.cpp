@@ -68,14 +68,28 @@ bool readRows(std::span<const uint8_t> bits, int width, int rows, int bpp, bool 
   for (int y = 0; y < rows; ++y) {
     const uint8_t* row = bits.data() + s * static_cast<size_t>(bottomUp ? rows - 1 - y : y);
     uint32_t* dst = out.data() + static_cast<size_t>(y) * width;
-    // The depth is chosen once a row: the images of a start are read here.
+    // The depth is chosen once a row: the images of a start are read here,
+    // a byte of the row at a time.
     switch (bpp) {
-      case 1:
-        for (int x = 0; x < width; ++x) dst[x] = table[(row[x / 8] >> (7 - x % 8)) & 1];
+      case 1: {
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+          const unsigned b = row[x >> 3];
+          for (int k = 0; k < 8; ++k) dst[x + k] = table[(b >> (7 - k)) & 1];
+        }
+        for (; x < width; ++x) dst[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
         break;
-      case 4:
-        for (int x = 0; x < width; ++x) dst[x] = table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF];
+      }
+      case 4: {
+        int x = 0;
+        for (; x + 2 <= width; x += 2) {
+          const unsigned b = row[x >> 1];
+          dst[x] = table[b >> 4];
+          dst[x + 1] = table[b & 0xF];
+        }
+        if (x < width) dst[x] = table[row[x >> 1] >> 4];
         break;
+      }
       case 8:
         for (int x = 0; x < width; ++x) dst[x] = table[row[x]];
         break;
@@ -99,7 +113,12 @@ void readMask(std::span<const uint8_t> bits, int width, int rows, std::vector<ui
   for (int y = 0; y < rows; ++y) {
     const uint8_t* row = bits.data() + s * static_cast<size_t>(rows - 1 - y);
     uint8_t* dst = out.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) dst[x] = (row[x / 8] >> (7 - x % 8)) & 1;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const unsigned b = row[x >> 3];
+      for (int k = 0; k < 8; ++k) dst[x + k] = static_cast<uint8_t>((b >> (7 - k)) & 1);
+    }
+    for (; x < width; ++x) dst[x] = static_cast<uint8_t>((row[x >> 3] >> (7 - (x & 7))) & 1);
   }
 }
 

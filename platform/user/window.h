@@ -69,7 +69,10 @@ class Window : public HandleObject {
 };
 
 // The live window a handle names, or null (SetLastError is the caller's).
-Window* findWindow(HWND hwnd);
+// Inline: a repaint asks it some thousand times.
+inline Window* findWindow(HWND hwnd) {
+  return hwnd ? handles().get<Window>(hwnd, HandleKind::Window) : nullptr;
+}
 // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
 Window* checkWindow(HWND hwnd);
 
