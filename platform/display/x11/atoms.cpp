@@ -24,7 +24,6 @@ void Atoms::intern(Display* dpy) {
   const Entry entries[] = {
       {"WM_PROTOCOLS", &WM_PROTOCOLS},
       {"WM_DELETE_WINDOW", &WM_DELETE_WINDOW},
-      {"WM_STATE", &WM_STATE},
       {"UTF8_STRING", &UTF8_STRING},
       {"_NET_WM_NAME", &_NET_WM_NAME},
       {"_NET_WM_ICON_NAME", &_NET_WM_ICON_NAME},
@@ -32,16 +31,22 @@ void Atoms::intern(Display* dpy) {
       {"_NET_WM_PID", &_NET_WM_PID},
       {"_NET_WM_WINDOW_TYPE", &_NET_WM_WINDOW_TYPE},
       {"_NET_WM_WINDOW_TYPE_NORMAL", &_NET_WM_WINDOW_TYPE_NORMAL},
-      {"_NET_WM_WINDOW_TYPE_DIALOG", &_NET_WM_WINDOW_TYPE_DIALOG},
-      {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &_NET_WM_WINDOW_TYPE_POPUP_MENU},
       {"_NET_WM_STATE", &_NET_WM_STATE},
       {"_NET_WM_STATE_ABOVE", &_NET_WM_STATE_ABOVE},
+      {"_MOTIF_WM_HINTS", &_MOTIF_WM_HINTS},
+  };
+  internAll(dpy, entries);
+}
+
+void Atoms::internLater(Display* dpy) {
+  const Entry entries[] = {
+      {"_NET_WM_WINDOW_TYPE_DIALOG", &_NET_WM_WINDOW_TYPE_DIALOG},
+      {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &_NET_WM_WINDOW_TYPE_POPUP_MENU},
       {"_NET_WM_STATE_MODAL", &_NET_WM_STATE_MODAL},
       {"_NET_WM_MOVERESIZE", &_NET_WM_MOVERESIZE},
       {"_NET_SUPPORTED", &_NET_SUPPORTED},
       {"_NET_SUPPORTING_WM_CHECK", &_NET_SUPPORTING_WM_CHECK},
       {"_NET_ACTIVE_WINDOW", &_NET_ACTIVE_WINDOW},
-      {"_MOTIF_WM_HINTS", &_MOTIF_WM_HINTS},
       {"TW_TIME", &TW_TIME},
   };
   internAll(dpy, entries);

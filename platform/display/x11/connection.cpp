@@ -51,6 +51,12 @@ std::unique_ptr<Connection> Connection::open() {
   return c;
 }
 
+const Atoms& Connection::laterAtoms() {
+  if (!laterAtoms_) atoms_.internLater(dpy_);
+  laterAtoms_ = true;
+  return atoms_;
+}
+
 const Atoms& Connection::clipboardAtoms() {
   if (!clipboardAtoms_) atoms_.internClipboard(dpy_);
   clipboardAtoms_ = true;
@@ -87,9 +93,9 @@ void Connection::refreshRootSize() {
     rootSize_ = {static_cast<int>(w), static_cast<int>(h)};
 }
 
-Time Connection::serverTime(::Window w) const {
+Time Connection::serverTime(::Window w) {
   unsigned char nothing = 0;
-  XChangeProperty(dpy_, w, atoms_.TW_TIME, XA_STRING, 8, PropModeAppend, &nothing, 0);
+  XChangeProperty(dpy_, w, laterAtoms().TW_TIME, XA_STRING, 8, PropModeAppend, &nothing, 0);
   XEvent e;
   XWindowEvent(dpy_, w, PropertyChangeMask, &e);
   return e.xproperty.time;

@@ -37,6 +37,9 @@ class Connection {
   int depth() const { return depth_; }
   const PixelFormat& format() const { return format_; }
   const Atoms& atoms() const { return atoms_; }
+  // The same with the window manager's and the rarer windows' atoms
+  // interned (a round trip, once): the way to those.
+  const Atoms& laterAtoms();
   // The same with the clipboard's atoms interned (a round trip, once): the
   // clipboard's own way to them.
   const Atoms& clipboardAtoms();
@@ -60,7 +63,7 @@ class Connection {
 
   // A server timestamp, for when no input event has given one yet: a
   // zero-length append to a property of w, which must select PropertyChange.
-  Time serverTime(::Window w) const;
+  Time serverTime(::Window w);
 
  private:
   Connection() = default;
@@ -73,6 +76,7 @@ class Connection {
   PixelFormat format_;
   Atoms atoms_{};
   bool clipboardAtoms_ = false;
+  bool laterAtoms_ = false;
   Size rootSize_;
   bool shm_ = false;
   bool shmAsked_ = false;

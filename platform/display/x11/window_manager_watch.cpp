@@ -17,6 +17,8 @@ bool WindowManagerWatch::supports(Atom a) {
 }
 
 void WindowManagerWatch::noteEvent(const XEvent& e) {
+  // Nothing asked yet, nothing to forget: the next question asks afresh.
+  if (!known_) return;
   const Atoms& a = conn_.atoms();
   if (e.type == PropertyNotify && e.xproperty.window == conn_.root() &&
       (e.xproperty.atom == a._NET_SUPPORTING_WM_CHECK || e.xproperty.atom == a._NET_SUPPORTED))
@@ -30,7 +32,7 @@ void WindowManagerWatch::noteEvent(const XEvent& e) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   ::Window found = 0;
-  if (XGetWindowProperty(conn_.display(), w, conn_.atoms()._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
+  if (XGetWindowProperty(conn_.display(), w, conn_.laterAtoms()._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
                          &format, &count, &after, &data) == Success &&
       data) {
     if (type == XA_WINDOW && format == 32 && count == 1) found = static_cast<::Window>(*reinterpret_cast<long*>(data));
@@ -58,7 +60,7 @@ void WindowManagerWatch::refresh() {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy, conn_.root(), conn_.atoms()._NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format,
+  if (XGetWindowProperty(dpy, conn_.root(), conn_.laterAtoms()._NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format,
                          &count, &after, &data) == Success &&
       data) {
     if (type == XA_ATOM && format == 32) {

@@ -44,7 +44,8 @@ void X11Display::shutdown() {
   shutDown_ = true;
   clipboard_->handOver(lastInputTime_ ? lastInputTime_ : CurrentTime);
   Display* dpy = conn_->display();
-  if (grabbing_) XUngrabPointer(dpy, CurrentTime);
+  if (grabbing_) ungrabPointer();
+  sendUngrab();
   grabbing_ = 0;
   windows_.clear();
   byXid_.clear();
@@ -95,6 +96,13 @@ void X11Display::serviceSource(bool readable) {
 
 void X11Display::sendPresentations() {
   for (auto& [id, win] : windows_) win->sendPresented();
+  sendUngrab();
+}
+
+void X11Display::sendUngrab() {
+  if (!ungrabDue_ || !conn_) return;
+  ungrabDue_ = false;
+  XUngrabPointer(conn_->display(), CurrentTime);
 }
 
 // --- windows ---
@@ -115,6 +123,7 @@ void X11Display::destroyWindow(WindowId w) {
   if (!win) return;
   forgetRead();
   if (grabbing_ == w) ungrabPointer();
+  sendUngrab();
   byXid_.erase(win->xid());
   windows_.erase(w);
   // Its events still queued would name a window that no longer exists.
@@ -208,7 +217,7 @@ void X11Display::focusWindow(WindowId w) {
     return;
   }
   Display* dpy = conn_->display();
-  const Atoms& a = conn_->atoms();
+  const Atoms& a = conn_->laterAtoms();
   if (wm_->supports(a._NET_ACTIVE_WINDOW)) {
     // Under a window manager activation is its business: ask it.
     XEvent e{};
@@ -239,12 +248,13 @@ void X11Display::present(WindowId w, const Surface& surface, const Rect& dirty) 
 bool X11Display::beginSystemMove(WindowId w, Point p) {
   X11Window* win = find(w);
   if (!win) return false;
-  const Atoms& a = conn_->atoms();
+  const Atoms& a = conn_->laterAtoms();
   if (!wm_->supports(a._NET_WM_MOVERESIZE)) return false;
   Display* dpy = conn_->display();
   // The window manager cannot grab the pointer while we hold it.
   XUngrabPointer(dpy, eventTime());
   grabbing_ = 0;
+  ungrabDue_ = false;
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = win->xid();
@@ -293,6 +303,7 @@ bool X11Display::grabPointer(WindowId w) {
   X11Window* win = find(w);
   if (!win) return false;
   Display* dpy = conn_->display();
+  sendUngrab();
   grabSerial_ = NextRequest(dpy);
   const int r = XGrabPointer(dpy, win->xid(), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                              GrabModeAsync, GrabModeAsync, None, cursor_, eventTime());
@@ -303,9 +314,10 @@ bool X11Display::grabPointer(WindowId w) {
 void X11Display::ungrabPointer() {
   if (!conn_) return;
   grabbing_ = 0;
-  // No flush: the end of the grab goes out with what the release makes the
-  // program show, in one write, so the server wakes once for both.
-  XUngrabPointer(conn_->display(), CurrentTime);
+  // Sent after what the release makes the program show, in the same write
+  // (sendPresentations): the server wakes once for both, and puts the new
+  // panel on the screen before it redraws the pointer without our cursor.
+  ungrabDue_ = true;
 }
 
 // --- the clipboard ---

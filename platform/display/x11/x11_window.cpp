@@ -37,7 +37,8 @@ bool wantsSegment(const Rect& frame) {
 X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor)
     : conn_(c), role_(desc.role), topmost_(desc.topmost), frame_(desc.frame) {
   Display* dpy = c.display();
-  const Atoms& a = c.atoms();
+  // A dialog's or a menu's type and state are of the later atoms.
+  const Atoms& a = desc.role == WindowRole::Dialog || desc.role == WindowRole::Popup ? c.laterAtoms() : c.atoms();
   XSetWindowAttributes attrs{};
   // No background: the server would clear exposed parts before we answer.
   attrs.background_pixmap = None;
