@@ -135,8 +135,6 @@ class Backend {
   // While the layer holds a mouse capture: every pointer event comes to us,
   // wherever the pointer is. False when the desktop refused.
   virtual bool grabPointer(WindowId w) = 0;
-  // The desktop may hear of the end with what the program next shows,
-  // once the program next waits for input.
   virtual void ungrabPointer() = 0;
 
   // The clipboard, as other programs see it.

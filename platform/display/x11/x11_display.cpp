@@ -44,8 +44,7 @@ void X11Display::shutdown() {
   shutDown_ = true;
   clipboard_->handOver(lastInputTime_ ? lastInputTime_ : CurrentTime);
   Display* dpy = conn_->display();
-  if (grabbing_) ungrabPointer();
-  sendUngrab();
+  if (grabbing_) XUngrabPointer(dpy, CurrentTime);
   grabbing_ = 0;
   windows_.clear();
   byXid_.clear();
@@ -96,13 +95,6 @@ void X11Display::serviceSource(bool readable) {
 
 void X11Display::sendPresentations() {
   for (auto& [id, win] : windows_) win->sendPresented();
-  sendUngrab();
-}
-
-void X11Display::sendUngrab() {
-  if (!ungrabDue_ || !conn_) return;
-  ungrabDue_ = false;
-  XUngrabPointer(conn_->display(), CurrentTime);
 }
 
 // --- windows ---
@@ -123,7 +115,6 @@ void X11Display::destroyWindow(WindowId w) {
   if (!win) return;
   forgetRead();
   if (grabbing_ == w) ungrabPointer();
-  sendUngrab();
   byXid_.erase(win->xid());
   windows_.erase(w);
   // Its events still queued would name a window that no longer exists.
@@ -254,7 +245,6 @@ bool X11Display::beginSystemMove(WindowId w, Point p) {
   // The window manager cannot grab the pointer while we hold it.
   XUngrabPointer(dpy, eventTime());
   grabbing_ = 0;
-  ungrabDue_ = false;
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = win->xid();
@@ -303,7 +293,6 @@ bool X11Display::grabPointer(WindowId w) {
   X11Window* win = find(w);
   if (!win) return false;
   Display* dpy = conn_->display();
-  sendUngrab();
   grabSerial_ = NextRequest(dpy);
   const int r = XGrabPointer(dpy, win->xid(), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                              GrabModeAsync, GrabModeAsync, None, cursor_, eventTime());
@@ -314,10 +303,9 @@ bool X11Display::grabPointer(WindowId w) {
 void X11Display::ungrabPointer() {
   if (!conn_) return;
   grabbing_ = 0;
-  // Sent after what the release makes the program show, in the same write
-  // (sendPresentations): the server wakes once for both, and puts the new
-  // panel on the screen before it redraws the pointer without our cursor.
-  ungrabDue_ = true;
+  // No flush: the end of the grab goes out with what the release makes the
+  // program show, in one write, so the server wakes once for both.
+  XUngrabPointer(conn_->display(), CurrentTime);
 }
 
 // --- the clipboard ---

@@ -42,7 +42,6 @@ class X11Display final : public Backend, private EventWaiter {
   // Puts what every window presented since the last time (the layer
   // presents each drawing call; the server gets one put per window).
   void sendPresentations();
-  void sendUngrab();
   bool beginSystemMove(WindowId w, Point p) override;
 
   bool waitEvent(Event& out, int timeoutMs) override;
@@ -136,8 +135,6 @@ class X11Display final : public Backend, private EventWaiter {
   Time lastInputTime_ = 0;  // of the last key or button event
   Cursor cursor_ = 0;
   WindowId grabbing_ = 0;
-  // The program ended the grab; the request is still to go (sendUngrab).
-  bool ungrabDue_ = false;
   unsigned long grabSerial_ = 0;
   std::bitset<256> keysDown_;
   bool detectableRepeat_ = false;

@@ -304,8 +304,6 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   backend_->ungrabPointer();
   moveTo(400, 350);
   backend_->setCursor(nullptr);
-  Event e;
-  backend_->waitEvent(e, 20);  // as the program next waits for input
   XSync(x11_->display(), False);
   // Without a cursor of ours the window shows the desktop's own cursor, the
   // one over the bare root: whatever a theme draws it as, neither of ours
