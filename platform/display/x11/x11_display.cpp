@@ -81,7 +81,13 @@ bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
   // Our own pixels there must be on the screen before it is read.
   for (auto& [id, win] : windows_)
     if (!win->unsentOnScreen().intersect(r).empty()) win->sendPresented();
-  return source_->read(r, dst);
+  Display* dpy = conn_->display();
+  const unsigned long answered = LastKnownRequestProcessed(dpy);
+  const bool read = source_->read(r, dst);
+  // A read that waited for the server's answer had Xlib queue the events
+  // that came before it: the connection was just read.
+  if (LastKnownRequestProcessed(dpy) != answered) lastRead_ = Clock::now();
+  return read;
 }
 
 void X11Display::serviceSource(bool readable) {
