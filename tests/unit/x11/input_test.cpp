@@ -171,6 +171,25 @@ TEST_F(InputTest, GrabbedPointerReportsEverywhereAndWarps) {
                          std::chrono::milliseconds(200)));
 }
 
+TEST_F(InputTest, TheGrabEndsWithThePixelsThatFollowTheRelease) {
+  ASSERT_TRUE(backend_->grabPointer(panel_));
+  pump(std::chrono::milliseconds(20));
+  panelSurfaces_.push_back(std::make_unique<Surface>(solid({196, 150}, 0x336699)));
+  backend_->ungrabPointer();
+  backend_->present(panel_, *panelSurfaces_.back(), panelSurfaces_.back()->bounds());
+  // A read of the screen over the panel sends its pixels first: one way
+  // they reach the screen before the program next waits.
+  uint32_t px = 0;
+  ASSERT_TRUE(backend_->readScreen(Rect::fromSize(300, 300, 1, 1), &px));
+  EXPECT_EQ(px, 0x336699u);
+  // Whoever sees them may take the pointer: the release was ours.
+  EXPECT_EQ(XGrabPointer(peer_, DefaultRootWindow(peer_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                         None, CurrentTime),
+            GrabSuccess);
+  XUngrabPointer(peer_, CurrentTime);
+  XSync(peer_, False);
+}
+
 TEST_F(InputTest, AGrabThatEndsUnaskedIsReported) {
   ASSERT_TRUE(backend_->grabPointer(panel_));
   pump(std::chrono::milliseconds(20));
