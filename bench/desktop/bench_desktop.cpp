@@ -56,8 +56,8 @@
 // a window under it costs the server more for each put and read there.
 //   build/bench/desktop/bench_desktop
 //   TINTWELL_BENCH_EXE=other/tintwell build/bench/desktop/bench_desktop
-//   TINTWELL_BENCH_PEER=other/tintwell build/bench/desktop/bench_desktop \
-//     --benchmark_filter=versus     (two builds' starts, alternately)
+//   TINTWELL_BENCH_PEER=other/tintwell build/bench/desktop/bench_desktop --benchmark_filter=versus
+//     (two builds' starts side by side, alternately)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
