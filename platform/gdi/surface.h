@@ -26,7 +26,12 @@ inline bool surfaceFits(int w, int h) {
 
 // Sets n pixels to v, four at a time: the compiler's own loop for this is
 // a store per pixel at the optimisation the layer is built with.
-// The last few pixels are one store overlapping the ones before it.
+// The last few pixels are one store overlapping the ones before it. Kept a
+// loop for black too: memset's string instruction steps a byte at a time
+// through a few kilobytes, the size of a magnifier's read off the screen.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
 inline void fillPixels(uint32_t* p, size_t n, uint32_t v) {
   if (n < 4) {
     for (size_t i = 0; i < n; ++i) p[i] = v;

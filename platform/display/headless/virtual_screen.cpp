@@ -5,28 +5,6 @@
 
 namespace tw::display::headless {
 
-namespace {
-// n black pixels, four to a store and sixteen a round: a screen read off
-// the screen's edge is mostly this. Kept a loop: memset's string
-// instruction steps a byte at a time through a few kilobytes, the size of a
-// magnifier's read.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-#endif
-void clearPixels(uint32_t* p, size_t n) {
-  typedef uint32_t Four __attribute__((vector_size(16)));
-  const Four zero = {};
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    std::memcpy(p + i, &zero, sizeof zero);
-    std::memcpy(p + i + 4, &zero, sizeof zero);
-    std::memcpy(p + i + 8, &zero, sizeof zero);
-    std::memcpy(p + i + 12, &zero, sizeof zero);
-  }
-  for (; i + 4 <= n; i += 4) std::memcpy(p + i, &zero, sizeof zero);
-  for (; i < n; ++i) p[i] = 0;
-}
-}  // namespace
 
 VirtualScreen::VirtualScreen(Size size) : desktop_(size.width, size.height, 0) {}
 
@@ -164,16 +142,16 @@ void VirtualScreen::compose(const Rect& r, uint32_t* dst) const {
   if (onScreen.empty()) onScreen = Rect{r.left, r.top, r.left, r.top};
   // Black off the screen only: the desktop covers the rest.
   const size_t w = static_cast<size_t>(width);
-  clearPixels(dst, w * static_cast<size_t>(onScreen.top - r.top));
+  fillPixels(dst, w * static_cast<size_t>(onScreen.top - r.top), 0);
   for (int y = onScreen.top; y < onScreen.bottom; ++y) {
     uint32_t* row = dst + static_cast<size_t>(y - r.top) * w;
     const size_t before = static_cast<size_t>(onScreen.left - r.left);
-    clearPixels(row, before);
+    fillPixels(row, before, 0);
     std::memcpy(row + before, desktop_.row(y) + onScreen.left, static_cast<size_t>(onScreen.width()) * 4);
-    clearPixels(row + before + onScreen.width(), static_cast<size_t>(r.right - onScreen.right));
+    fillPixels(row + before + onScreen.width(), static_cast<size_t>(r.right - onScreen.right), 0);
   }
-  clearPixels(dst + static_cast<size_t>(onScreen.bottom - r.top) * w,
-              w * static_cast<size_t>(r.bottom - onScreen.bottom));
+  fillPixels(dst + static_cast<size_t>(onScreen.bottom - r.top) * w,
+             w * static_cast<size_t>(r.bottom - onScreen.bottom), 0);
   for (WindowId id : order_) {
     const Entry& e = windows_.at(id);
     if (!e.info.visible || e.info.minimized) continue;
