@@ -24,8 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the clipboard's image/png; on Wayland desktops the compositor's capture
 # (libwayland-client) and the portal's routes (libdbus, libpipewire).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
-# libXext, for shared memory with the X server, opened at its first use.
-string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libxext6")
+# libXext, for shared memory with the X server, opened at its first use
+# where the X libraries are not linked in.
+if(NOT TINTWELL_STATIC_X11)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libxext6")
+endif()
 # Help opens through xdg-open; without it the program still runs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libwayland-client0, libdbus-1-3, libpipewire-0.3-0")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm")

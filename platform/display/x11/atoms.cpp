@@ -1,77 +1,99 @@
 #include "display/x11/atoms.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
 namespace tw::display::x11 {
 
 namespace {
 
 struct Entry {
   const char* name;
-  Atom* atom;
+  Atom Atoms::*atom;
 };
 
-template <int n>
-void internAll(Display* dpy, const Entry (&entries)[n]) {
-  char* names[n];
-  Atom atoms[n];
-  for (int i = 0; i < n; ++i) names[i] = const_cast<char*>(entries[i].name);
-  XInternAtoms(dpy, names, n, False, atoms);
-  for (int i = 0; i < n; ++i) *entries[i].atom = atoms[i];
+constexpr Entry kStart[] = {
+    {"WM_PROTOCOLS", &Atoms::WM_PROTOCOLS},
+    {"WM_DELETE_WINDOW", &Atoms::WM_DELETE_WINDOW},
+    {"UTF8_STRING", &Atoms::UTF8_STRING},
+    {"_NET_WM_NAME", &Atoms::_NET_WM_NAME},
+    {"_NET_WM_ICON_NAME", &Atoms::_NET_WM_ICON_NAME},
+    {"_NET_WM_ICON", &Atoms::_NET_WM_ICON},
+    {"_NET_WM_PID", &Atoms::_NET_WM_PID},
+    {"_NET_WM_WINDOW_TYPE", &Atoms::_NET_WM_WINDOW_TYPE},
+    {"_NET_WM_WINDOW_TYPE_NORMAL", &Atoms::_NET_WM_WINDOW_TYPE_NORMAL},
+    {"_NET_WM_STATE", &Atoms::_NET_WM_STATE},
+    {"_NET_WM_STATE_ABOVE", &Atoms::_NET_WM_STATE_ABOVE},
+    {"_MOTIF_WM_HINTS", &Atoms::_MOTIF_WM_HINTS},
+};
+
+constexpr Entry kLater[] = {
+    {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::_NET_WM_WINDOW_TYPE_DIALOG},
+    {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &Atoms::_NET_WM_WINDOW_TYPE_POPUP_MENU},
+    {"_NET_WM_STATE_MODAL", &Atoms::_NET_WM_STATE_MODAL},
+    {"_NET_WM_MOVERESIZE", &Atoms::_NET_WM_MOVERESIZE},
+    {"_NET_SUPPORTED", &Atoms::_NET_SUPPORTED},
+    {"_NET_SUPPORTING_WM_CHECK", &Atoms::_NET_SUPPORTING_WM_CHECK},
+    {"_NET_ACTIVE_WINDOW", &Atoms::_NET_ACTIVE_WINDOW},
+    {"TW_TIME", &Atoms::TW_TIME},
+};
+
+constexpr Entry kClipboard[] = {
+    {"CLIPBOARD", &Atoms::CLIPBOARD},
+    {"CLIPBOARD_MANAGER", &Atoms::CLIPBOARD_MANAGER},
+    {"TARGETS", &Atoms::TARGETS},
+    {"MULTIPLE", &Atoms::MULTIPLE},
+    {"TIMESTAMP", &Atoms::TIMESTAMP},
+    {"SAVE_TARGETS", &Atoms::SAVE_TARGETS},
+    {"TEXT", &Atoms::TEXT},
+    {"text/plain", &Atoms::TEXT_PLAIN},
+    {"text/plain;charset=utf-8", &Atoms::TEXT_PLAIN_UTF8},
+    {"image/png", &Atoms::IMAGE_PNG},
+    {"image/bmp", &Atoms::IMAGE_BMP},
+    {"ATOM_PAIR", &Atoms::ATOM_PAIR},
+    {"INCR", &Atoms::INCR},
+    {"NULL", &Atoms::NULL_ATOM},
+    {"TW_SELECTION", &Atoms::TW_SELECTION},
+    {"TW_SAVE_TARGETS", &Atoms::TW_SAVE_TARGETS},
+};
+
+static_assert(std::size(kClipboard) <= AtomRequest::kMax && std::size(kStart) <= AtomRequest::kMax);
+
+std::span<const Entry> entries(AtomGroup g) {
+  switch (g) {
+    case AtomGroup::Start: return kStart;
+    case AtomGroup::Later: return kLater;
+    case AtomGroup::Clipboard: return kClipboard;
+  }
+  return {};
 }
 
 }  // namespace
 
-void Atoms::intern(Display* dpy) {
-  const Entry entries[] = {
-      {"WM_PROTOCOLS", &WM_PROTOCOLS},
-      {"WM_DELETE_WINDOW", &WM_DELETE_WINDOW},
-      {"UTF8_STRING", &UTF8_STRING},
-      {"_NET_WM_NAME", &_NET_WM_NAME},
-      {"_NET_WM_ICON_NAME", &_NET_WM_ICON_NAME},
-      {"_NET_WM_ICON", &_NET_WM_ICON},
-      {"_NET_WM_PID", &_NET_WM_PID},
-      {"_NET_WM_WINDOW_TYPE", &_NET_WM_WINDOW_TYPE},
-      {"_NET_WM_WINDOW_TYPE_NORMAL", &_NET_WM_WINDOW_TYPE_NORMAL},
-      {"_NET_WM_STATE", &_NET_WM_STATE},
-      {"_NET_WM_STATE_ABOVE", &_NET_WM_STATE_ABOVE},
-      {"_MOTIF_WM_HINTS", &_MOTIF_WM_HINTS},
-  };
-  internAll(dpy, entries);
+AtomRequest Atoms::ask(xcb_connection_t* c, AtomGroup g) {
+  AtomRequest r;
+  r.group = g;
+  for (const Entry& e : entries(g))
+    r.sequence[r.count++] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(e.name)), e.name).sequence;
+  return r;
 }
 
-void Atoms::internLater(Display* dpy) {
-  const Entry entries[] = {
-      {"_NET_WM_WINDOW_TYPE_DIALOG", &_NET_WM_WINDOW_TYPE_DIALOG},
-      {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &_NET_WM_WINDOW_TYPE_POPUP_MENU},
-      {"_NET_WM_STATE_MODAL", &_NET_WM_STATE_MODAL},
-      {"_NET_WM_MOVERESIZE", &_NET_WM_MOVERESIZE},
-      {"_NET_SUPPORTED", &_NET_SUPPORTED},
-      {"_NET_SUPPORTING_WM_CHECK", &_NET_SUPPORTING_WM_CHECK},
-      {"_NET_ACTIVE_WINDOW", &_NET_ACTIVE_WINDOW},
-      {"TW_TIME", &TW_TIME},
-  };
-  internAll(dpy, entries);
+void Atoms::take(xcb_connection_t* c, AtomRequest& r) {
+  const std::span<const Entry> list = entries(r.group);
+  for (int i = 0; i < r.count; ++i) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom_cookie_t{r.sequence[i]}, &error);
+    this->*list[i].atom = reply ? reply->atom : None;
+    std::free(reply);
+    std::free(error);
+  }
+  r.count = 0;
 }
 
-void Atoms::internClipboard(Display* dpy) {
-  const Entry entries[] = {
-      {"CLIPBOARD", &CLIPBOARD},
-      {"CLIPBOARD_MANAGER", &CLIPBOARD_MANAGER},
-      {"TARGETS", &TARGETS},
-      {"MULTIPLE", &MULTIPLE},
-      {"TIMESTAMP", &TIMESTAMP},
-      {"SAVE_TARGETS", &SAVE_TARGETS},
-      {"TEXT", &TEXT},
-      {"text/plain", &TEXT_PLAIN},
-      {"text/plain;charset=utf-8", &TEXT_PLAIN_UTF8},
-      {"image/png", &IMAGE_PNG},
-      {"image/bmp", &IMAGE_BMP},
-      {"ATOM_PAIR", &ATOM_PAIR},
-      {"INCR", &INCR},
-      {"NULL", &NULL_ATOM},
-      {"TW_SELECTION", &TW_SELECTION},
-      {"TW_SAVE_TARGETS", &TW_SAVE_TARGETS},
-  };
-  internAll(dpy, entries);
+void Atoms::intern(xcb_connection_t* c, AtomGroup g) {
+  AtomRequest r = ask(c, g);
+  take(c, r);
 }
 
 }  // namespace tw::display::x11

@@ -1,14 +1,27 @@
-// The atoms the backend speaks. Those a start needs are interned in one
-// round trip as the connection opens; the window manager's, the rarer
-// windows' and the clipboard's each in another, at their first use
-// (Connection::laterAtoms, Connection::clipboardAtoms): Xlib takes a few
-// microseconds to read each atom's reply, and a start shows one plain
-// window before it asks the window manager anything.
+// The atoms the backend speaks, interned in groups of one round trip each:
+// those a start needs are asked for as the connection opens and their
+// answers taken when first used, so the round trip passes while the program
+// makes its windows; the window manager's, the rarer windows' and the
+// clipboard's at their first use (Connection::laterAtoms,
+// Connection::clipboardAtoms), since a start shows one plain window before it
+// asks the window manager anything. The requests go through the
+// connection's XCB side, which reads all the answers of a group at once
+// where Xlib reads the socket again for each.
 #pragma once
 
 #include "display/x11/xlib.h"
 
 namespace tw::display::x11 {
+
+enum class AtomGroup { Start, Later, Clipboard };
+
+// A group's interning sent and not yet answered.
+struct AtomRequest {
+  static constexpr int kMax = 16;
+  AtomGroup group = AtomGroup::Start;
+  int count = 0;  // 0: nothing outstanding
+  unsigned sequence[kMax] = {};
+};
 
 struct Atoms {
   Atom WM_PROTOCOLS, WM_DELETE_WINDOW, UTF8_STRING, _NET_WM_NAME, _NET_WM_ICON_NAME, _NET_WM_ICON,
@@ -22,9 +35,13 @@ struct Atoms {
       SAVE_TARGETS, TEXT, TEXT_PLAIN, TEXT_PLAIN_UTF8, IMAGE_PNG, IMAGE_BMP, ATOM_PAIR, INCR,
       NULL_ATOM, TW_SELECTION, TW_SAVE_TARGETS;
 
-  void intern(Display* dpy);           // the start's
-  void internLater(Display* dpy);      // _NET_WM_WINDOW_TYPE_DIALOG to TW_TIME
-  void internClipboard(Display* dpy);  // CLIPBOARD to TW_SAVE_TARGETS
+  // Start: WM_PROTOCOLS to _MOTIF_WM_HINTS; Later: _NET_WM_WINDOW_TYPE_DIALOG
+  // to TW_TIME; Clipboard: CLIPBOARD to TW_SAVE_TARGETS.
+  static AtomRequest ask(xcb_connection_t* c, AtomGroup g);
+  // Waits for what is still unanswered and sets the group's atoms (None for
+  // an atom the server refused, as on a broken connection).
+  void take(xcb_connection_t* c, AtomRequest& r);
+  void intern(xcb_connection_t* c, AtomGroup g);  // ask and take
 };
 
 }  // namespace tw::display::x11

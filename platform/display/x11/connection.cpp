@@ -7,9 +7,41 @@
 #include "display/shared_library.h"
 #include "display/x11/error_trap.h"
 
+// MIT-SHM's calls, named weakly: they are null unless libXext was linked
+// (the program links it in from its archive, cmake/program.cmake; the tests
+// link the shared library); null, libXext is opened at the first ask.
+extern "C" {
+decltype(::XShmQueryVersion) XShmQueryVersion __attribute__((weak));
+decltype(::XShmCreateImage) XShmCreateImage __attribute__((weak));
+decltype(::XShmAttach) XShmAttach __attribute__((weak));
+decltype(::XShmDetach) XShmDetach __attribute__((weak));
+decltype(::XShmPutImage) XShmPutImage __attribute__((weak));
+decltype(::XShmGetImage) XShmGetImage __attribute__((weak));
+}
+
 namespace tw::display::x11 {
 
 namespace {
+
+// The calls as linked, when libXext is.
+bool linkedShm(ShmCalls& c) {
+  if (!&::XShmQueryVersion || !&::XShmCreateImage || !&::XShmAttach || !&::XShmDetach || !&::XShmPutImage ||
+      !&::XShmGetImage)
+    return false;
+  c = {&::XShmQueryVersion, &::XShmCreateImage, &::XShmAttach, &::XShmDetach, &::XShmPutImage, &::XShmGetImage};
+  return true;
+}
+
+// The calls from libXext opened now; false, and why on stderr, without it.
+bool openShm(ShmCalls& c) {
+  static SharedLibrary xext({"libXext.so.6"});
+  if (xext.bind(c.QueryVersion, "XShmQueryVersion") && xext.bind(c.CreateImage, "XShmCreateImage") &&
+      xext.bind(c.Attach, "XShmAttach") && xext.bind(c.Detach, "XShmDetach") &&
+      xext.bind(c.PutImage, "XShmPutImage") && xext.bind(c.GetImage, "XShmGetImage"))
+    return true;
+  std::fprintf(stderr, "tintwell: no shared memory with the X server: %s\n", xext.error().c_str());
+  return false;
+}
 
 bool waylandSession() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -33,8 +65,6 @@ std::unique_ptr<Connection> Connection::open() {
       std::fprintf(stderr, "tintwell: cannot open an X display: DISPLAY is not set\n");
     return nullptr;
   }
-  // Whether X can read the screen here is the screen source's probe to
-  // find out (a Wayland session's XWayland reads nothing of the root).
   installErrorHandler();
 
   std::unique_ptr<Connection> c(new Connection);
@@ -47,33 +77,53 @@ std::unique_ptr<Connection> Connection::open() {
                            static_cast<uint32_t>(c->visual_->green_mask),
                            static_cast<uint32_t>(c->visual_->blue_mask));
   c->rootSize_ = {DisplayWidth(dpy, c->screen_), DisplayHeight(dpy, c->screen_)};
-  c->atoms_.intern(dpy);
+  // Asked now, answered while the program makes its windows: the start's
+  // atoms and the probe of the root (a core read of one pixel, which a
+  // Wayland session's XWayland refuses).
+  c->xcb_ = XGetXCBConnection(dpy);
+  c->startAtoms_ = Atoms::ask(c->xcb_, AtomGroup::Start);
+  c->probe_ = c->askProbe();
+  xcb_flush(c->xcb_);
   return c;
 }
 
-const Atoms& Connection::laterAtoms() {
-  if (!laterAtoms_) atoms_.internLater(dpy_);
-  laterAtoms_ = true;
+unsigned Connection::askProbe() {
+  return xcb_get_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(root_), 0, 0, 1, 1, ~0u).sequence;
+}
+
+bool Connection::rootReadable() {
+  if (!probe_) probe_ = askProbe();
+  xcb_generic_error_t* error = nullptr;
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(xcb_, xcb_get_image_cookie_t{probe_}, &error);
+  probe_ = 0;
+  const bool readable = reply != nullptr;
+  std::free(reply);
+  std::free(error);
+  return readable;
+}
+
+const Atoms& Connection::atoms() {
+  if (startAtoms_.count) atoms_.take(xcb_, startAtoms_);
   return atoms_;
 }
 
+const Atoms& Connection::laterAtoms() {
+  if (!laterAtoms_) atoms_.intern(xcb_, AtomGroup::Later);
+  laterAtoms_ = true;
+  return atoms();
+}
+
 const Atoms& Connection::clipboardAtoms() {
-  if (!clipboardAtoms_) atoms_.internClipboard(dpy_);
+  if (!clipboardAtoms_) atoms_.intern(xcb_, AtomGroup::Clipboard);
   clipboardAtoms_ = true;
-  return atoms_;
+  return atoms();
 }
 
 bool Connection::hasShm() {
   if (!shmAsked_) {
     shmAsked_ = true;
-    static SharedLibrary xext({"libXext.so.6"});
     ShmCalls& c = shmCalls_;
-    if (!xext.bind(c.QueryVersion, "XShmQueryVersion") || !xext.bind(c.CreateImage, "XShmCreateImage") ||
-        !xext.bind(c.Attach, "XShmAttach") || !xext.bind(c.Detach, "XShmDetach") ||
-        !xext.bind(c.PutImage, "XShmPutImage") || !xext.bind(c.GetImage, "XShmGetImage")) {
-      std::fprintf(stderr, "tintwell: no shared memory with the X server: %s\n", xext.error().c_str());
-      return shm_ = false;
-    }
+    if (!linkedShm(c) && !openShm(c)) return shm_ = false;
     int major = 0, minor = 0;
     Bool pixmaps = False;
     shm_ = c.QueryVersion(dpy_, &major, &minor, &pixmaps) == True;

@@ -11,9 +11,10 @@
 
 namespace tw::display::x11 {
 
-// MIT-SHM's calls. They live in libXext, opened when a connection first
-// asks for shared memory (hasShm), so that a start, which needs none, maps
-// none of it.
+// MIT-SHM's calls. They live in libXext: linked into the program with Xlib,
+// or, where Xlib is a shared library, opened when a connection first asks
+// for shared memory (hasShm), so that a start, which needs none, maps none
+// of it.
 struct ShmCalls {
   decltype(&::XShmQueryVersion) QueryVersion = nullptr;
   decltype(&::XShmCreateImage) CreateImage = nullptr;
@@ -36,7 +37,8 @@ class Connection {
   Visual* visual() const { return visual_; }
   int depth() const { return depth_; }
   const PixelFormat& format() const { return format_; }
-  const Atoms& atoms() const { return atoms_; }
+  // The start's atoms (their answers are taken at the first call).
+  const Atoms& atoms();
   // The same with the window manager's and the rarer windows' atoms
   // interned (a round trip, once): the way to those.
   const Atoms& laterAtoms();
@@ -61,12 +63,18 @@ class Connection {
   // A shared-memory attach failed (a remote server): use core requests.
   void disableShm() { shm_ = false; shmAsked_ = true; }
 
+  // Whether a core read of the root works here (a Wayland session's
+  // XWayland refuses it): the answer to the probe sent as the connection
+  // opened, or to a new one once that was taken.
+  bool rootReadable();
+
   // A server timestamp, for when no input event has given one yet: a
   // zero-length append to a property of w, which must select PropertyChange.
   Time serverTime(::Window w);
 
  private:
   Connection() = default;
+  unsigned askProbe();
 
   Display* dpy_ = nullptr;
   int screen_ = 0;
@@ -74,7 +82,10 @@ class Connection {
   Visual* visual_ = nullptr;
   int depth_ = 0;
   PixelFormat format_;
+  xcb_connection_t* xcb_ = nullptr;  // the same connection's XCB side
   Atoms atoms_{};
+  AtomRequest startAtoms_;
+  unsigned probe_ = 0;  // the probe's sequence, until its answer is taken
   bool clipboardAtoms_ = false;
   bool laterAtoms_ = false;
   Size rootSize_;

@@ -13,15 +13,6 @@ namespace tw::display::x11 {
 
 X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) {
   Display* dpy = conn_->display();
-  screen::SourceContext sources;
-  sources.x11 = [this](bool probe) { return RootSource::create(*conn_, probe); };
-  sources.rootSize = [this] {
-    const Rect b = conn_->rootBounds();
-    return Size{b.width(), b.height()};
-  };
-  source_ = screen::chooseSource(sources);
-  root_ = dynamic_cast<RootSource*>(source_.get());
-  tellUnreadable_ = std::string_view(source_->name()) == "none";
   cursors_ = std::make_unique<CursorCache>(*conn_);
   wm_ = std::make_unique<WindowManagerWatch>(*conn_);
   clipboard_ = std::make_unique<Clipboard>(*conn_, static_cast<EventWaiter&>(*this));
@@ -75,9 +66,26 @@ WindowId X11Display::idOf(::Window xid) const {
 
 // --- the screen ---
 
+// Chosen at the first need (the first read, or the first wait): the probe
+// of the root sent as the connection opened has had its answer meanwhile.
+screen::ScreenSource* X11Display::source() {
+  if (sourceChosen_ || !conn_) return source_.get();
+  sourceChosen_ = true;
+  screen::SourceContext sources;
+  sources.x11 = [this](bool probe) { return RootSource::create(*conn_, probe); };
+  sources.rootSize = [this] {
+    const Rect b = conn_->rootBounds();
+    return Size{b.width(), b.height()};
+  };
+  source_ = screen::chooseSource(sources);
+  root_ = dynamic_cast<RootSource*>(source_.get());
+  tellUnreadable_ = std::string_view(source_->name()) == "none";
+  return source_.get();
+}
+
 bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
-  if (!conn_ || !source_) return false;
+  if (!conn_ || !source()) return false;
   // Our own pixels there must be on the screen before it is read.
   for (auto& [id, win] : windows_)
     if (!win->unsentOnScreen().intersect(r).empty()) win->sendPresented();
@@ -356,6 +364,7 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       return true;
     }
     if (!conn_) return false;
+    source();
     if (tellUnreadable_) {
       tellUnreadable_ = false;
       Event e;
@@ -415,7 +424,7 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     if (!pending_.empty() || XEventsQueued(dpy, QueuedAlready) > 0) continue;
     const int wait = remainingMs(deadline, limited);
     // The screen source's captures complete while we wait for input.
-    const int sourceFd = source_->pollFd();
+    const int sourceFd = source_ ? source_->pollFd() : -1;
     pollfd fds[3] = {{conn_->fd(), POLLIN, 0}, {sourceFd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
     const int r = poll(fds, 3, wait);
     if (sourceFd >= 0) serviceSource(r > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)));

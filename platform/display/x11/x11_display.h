@@ -59,7 +59,7 @@ class X11Display final : public Backend, private EventWaiter {
   void shutdown() override;
 
   // The route the screen is read through ("x11", "capture", ..., "none").
-  const char* screenRoute() const { return source_ ? source_->name() : "none"; }
+  const char* screenRoute() { return source() ? source_->name() : "none"; }
 
   // For tests: the X window that shows w (0 if none).
   ::Window xidOf(WindowId w) const;
@@ -96,6 +96,8 @@ class X11Display final : public Backend, private EventWaiter {
   // question is a round trip, which the first frame need not wait for. It
   // is asked once the program waits, after its frames have gone out.
   void finishShowing();
+  // The screen's source, chosen at its first use; null once shut down.
+  screen::ScreenSource* source();
   // The root source keeps its last small read until the screen may have
   // changed: the program waited, or one of our windows changed there.
   void forgetRead() {
@@ -108,6 +110,7 @@ class X11Display final : public Backend, private EventWaiter {
   // Everything below talks through conn_ and goes before it (shutdown).
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<screen::ScreenSource> source_;
+  bool sourceChosen_ = false;
   RootSource* root_ = nullptr;  // source_, when it is the X11 root
   bool tellUnreadable_ = false;  // ScreenUnreadable is still to be delivered
   bool restackShown_ = false;    // finishShowing: a window was shown

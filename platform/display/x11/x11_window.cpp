@@ -71,8 +71,11 @@ X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Curs
   hints.initial_state = NormalState;
   XSetWMHints(dpy, xid_, &hints);
 
-  Atom protocols[] = {a.WM_DELETE_WINDOW};
-  XSetWMProtocols(dpy, xid_, protocols, 1);
+  // What XSetWMProtocols sets, with our own WM_PROTOCOLS: it would intern
+  // the name again (a round trip) where Xlib did not intern it itself.
+  long protocols[] = {static_cast<long>(a.WM_DELETE_WINDOW)};
+  XChangeProperty(dpy, xid_, a.WM_PROTOCOLS, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(protocols), 1);
 
   long pid = static_cast<long>(getpid());
   XChangeProperty(dpy, xid_, a._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,

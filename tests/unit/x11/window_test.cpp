@@ -429,13 +429,15 @@ TEST(X11Open, ScreenRouteFollowsWhatTheServerReads) {
   EXPECT_TRUE(b->readScreen(Rect::fromSize(0, 0, 1, 1), &px));
   b.reset();
 
+  // The route is chosen at its first use (here the question which it is).
   setenv("TINTWELL_SCREEN", "mirror", 1);
   testing::internal::CaptureStderr();
   b = display::x11::create();
+  const char* route = b ? static_cast<display::x11::X11Display&>(*b).screenRoute() : "";
   err = testing::internal::GetCapturedStderr();
   unsetenv("TINTWELL_SCREEN");
   ASSERT_TRUE(b);
-  EXPECT_STREQ(static_cast<display::x11::X11Display&>(*b).screenRoute(), "none");
+  EXPECT_STREQ(route, "none");
   EXPECT_NE(err.find(display::screen::unreadableNotice()), std::string::npos) << err;
   px = 7;
   EXPECT_FALSE(b->readScreen(Rect::fromSize(0, 0, 1, 1), &px));
