@@ -28,6 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
 # where the X libraries are not linked in.
 if(NOT TINTWELL_STATIC_X11)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libxext6")
+else()
+  # Linked in, Xlib still reads its locale files (the first key's text), which
+  # come with libX11's data rather than with the library.
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libx11-data")
 endif()
 # Help opens through xdg-open; without it the program still runs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libwayland-client0, libdbus-1-3, libpipewire-0.3-0")
