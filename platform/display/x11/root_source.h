@@ -18,9 +18,9 @@ class RootSource final : public screen::ScreenSource {
   void forget() { reader_.forget(); }
   void forget(const Rect& screenPart) { reader_.forget(screenPart); }
 
-  // With probe set, null unless a 1x1 core GetImage of the root succeeds:
-  // under a compositor's XWayland it fails, and every pixel read would be
-  // black.
+  // With probe set, null unless a 1x1 core GetImage of the root succeeds
+  // (Connection::rootReadable, asked as the connection opened): under a
+  // compositor's XWayland it fails, and every pixel read would be black.
   static std::unique_ptr<screen::ScreenSource> create(Connection& c, bool probe);
 
  private:

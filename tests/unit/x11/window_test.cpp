@@ -411,6 +411,37 @@ TEST(X11Open, NoDisplayIsOneClearLineAndNull) {
   }
 }
 
+// A start's atoms and the probe of the root are asked as the connection
+// opens, before anything else is called on it, and answered when first
+// used; every group names the atoms the server gives those names.
+TEST(X11Open, AtomsAndTheProbeAreAskedAsTheConnectionOpens) {
+  Xvfb server;
+  SKIP_WITHOUT_XVFB(server);
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_TRUE(peer);
+  setenv("DISPLAY", server.name().c_str(), 1);
+  auto c = display::x11::Connection::open();
+  ASSERT_TRUE(c);
+  // Nobody else on this fresh server knows the name.
+  EXPECT_TRUE(eventually([&] { return XInternAtom(peer, "_MOTIF_WM_HINTS", True) != None; }));
+  auto same = [&](const char* name, Atom ours) { EXPECT_EQ(ours, XInternAtom(peer, name, False)) << name; };
+  const display::x11::Atoms& start = c->atoms();
+  same("WM_PROTOCOLS", start.WM_PROTOCOLS);
+  same("_NET_WM_STATE_ABOVE", start._NET_WM_STATE_ABOVE);
+  same("_MOTIF_WM_HINTS", start._MOTIF_WM_HINTS);
+  const display::x11::Atoms& later = c->laterAtoms();
+  same("_NET_WM_WINDOW_TYPE_DIALOG", later._NET_WM_WINDOW_TYPE_DIALOG);
+  same("TW_TIME", later.TW_TIME);
+  const display::x11::Atoms& clipboard = c->clipboardAtoms();
+  same("CLIPBOARD", clipboard.CLIPBOARD);
+  same("text/plain;charset=utf-8", clipboard.TEXT_PLAIN_UTF8);
+  same("TW_SAVE_TARGETS", clipboard.TW_SAVE_TARGETS);
+  // The probe's answer, then a probe of its own for each question after it.
+  EXPECT_TRUE(c->rootReadable());
+  EXPECT_TRUE(c->rootReadable());
+  XCloseDisplay(peer);
+}
+
 // The route to the screen is what the server can read, whatever the session
 // says it is: an X server reads its root; with no route, reads fail and the
 // user is told once.
