@@ -58,7 +58,8 @@ constexpr Entry kClipboard[] = {
     {"TW_SAVE_TARGETS", &Atoms::TW_SAVE_TARGETS},
 };
 
-static_assert(std::size(kClipboard) <= AtomRequest::kMax && std::size(kStart) <= AtomRequest::kMax);
+static_assert(std::size(kStart) <= AtomRequest::kMax && std::size(kLater) <= AtomRequest::kMax &&
+              std::size(kClipboard) <= AtomRequest::kMax);
 
 std::span<const Entry> entries(AtomGroup g) {
   switch (g) {

@@ -69,8 +69,7 @@ WindowId X11Display::idOf(::Window xid) const {
 // Chosen at the first need (the first read, or the first wait): the probe
 // of the root sent as the connection opened has had its answer meanwhile.
 screen::ScreenSource* X11Display::source() {
-  if (sourceChosen_ || !conn_) return source_.get();
-  sourceChosen_ = true;
+  if (source_ || !conn_) return source_.get();
   screen::SourceContext sources;
   sources.x11 = [this](bool probe) { return RootSource::create(*conn_, probe); };
   sources.rootSize = [this] {

@@ -110,7 +110,6 @@ class X11Display final : public Backend, private EventWaiter {
   // Everything below talks through conn_ and goes before it (shutdown).
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<screen::ScreenSource> source_;
-  bool sourceChosen_ = false;
   RootSource* root_ = nullptr;  // source_, when it is the X11 root
   bool tellUnreadable_ = false;  // ScreenUnreadable is still to be delivered
   bool restackShown_ = false;    // finishShowing: a window was shown
