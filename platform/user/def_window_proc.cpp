@@ -101,7 +101,9 @@ TW_API LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
       return 0;
     case WM_NCACTIVATE:
       w->active = wParam != FALSE;
-      if (!w->isChild() && reallyVisible(w)) drawFrame(hwnd);
+      // A frame already due to be painted whole (a window being shown) is
+      // drawn in its new state by that paint: drawn now, it would be twice.
+      if (!w->isChild() && reallyVisible(w) && !w->frameDirty) drawFrame(hwnd);
       return TRUE;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !w->minimized) SetFocus(hwnd);
