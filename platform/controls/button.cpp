@@ -5,10 +5,14 @@
 // A click is a press and a release over the button: pressed inside and
 // released outside, the button springs back and nothing is sent.
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "controls/context.h"
 #include "controls/control_util.h"
 #include "controls/controls.h"
+#include "controls/paint_memo.h"
+#include "gdi/gdi_objects.h"
 
 namespace tw::controls {
 namespace {
@@ -28,6 +32,7 @@ class Button : public Control {
   void paintPush(HDC dc, const RECT& client);
   void paintGroupBox(HDC dc, const RECT& client);
   void drawContents(HDC dc, RECT area);
+  PaintMemo::Key pushLook(const RECT& client) const;
 
   HFONT font_ = nullptr;
   HBITMAP bitmap_ = nullptr;
@@ -36,6 +41,7 @@ class Button : public Control {
   bool focused_ = false;
   bool tracking_ = false;  // the left button went down on us and is held
   bool spaceHeld_ = false;
+  PaintMemo lastPaint_;
 };
 
 void Button::setPushed(bool pushed) {
@@ -173,14 +179,69 @@ void Button::paintGroupBox(HDC dc, const RECT& client) {
   }
 }
 
+// Everything a push button's look is drawn from. Empty when its image is
+// too large to be worth comparing.
+PaintMemo::Key Button::pushLook(const RECT& client) const {
+  const Surface* image = bitmap_ ? gdi::bitmapSurface(bitmap_) : nullptr;
+  if (image && static_cast<long>(image->width()) * image->height() > 64 * 64) return {};
+  // The text is drawn only where there is no image to draw.
+  const DWORD style = windowStyle(hwnd_);
+  const bool imageShown = ((style & BS_BITMAP) && bitmap_) || ((style & BS_ICON) && icon_);
+  const std::string text = imageShown ? std::string() : windowText(hwnd_);
+  constexpr int kColors = COLOR_MENUBAR - COLOR_SCROLLBAR + 1;
+  uint32_t fixed[13 + kColors];
+  auto handle = [&fixed](int at, const void* h) {
+    const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
+    fixed[at] = static_cast<uint32_t>(v);
+    fixed[at + 1] = static_cast<uint32_t>(v >> 32);
+  };
+  fixed[0] = static_cast<uint32_t>(client.right - client.left);
+  fixed[1] = static_cast<uint32_t>(client.bottom - client.top);
+  fixed[2] = style;
+  fixed[3] = (pushed_ ? 1u : 0u) | (focused_ ? 2u : 0u) | (IsWindowEnabled(hwnd_) ? 4u : 0u);
+  handle(4, font_);
+  handle(6, bitmap_);
+  handle(8, icon_);
+  fixed[10] = static_cast<uint32_t>(text.size());
+  fixed[11] = image ? static_cast<uint32_t>(image->width()) : 0;
+  fixed[12] = image ? static_cast<uint32_t>(image->height()) : 0;
+  for (int c = 0; c < kColors; ++c) fixed[13 + c] = GetSysColor(COLOR_SCROLLBAR + c);
+  PaintMemo::Key key;
+  key.reserve(std::size(fixed) + text.size() + (image ? static_cast<size_t>(image->width()) * image->height() : 0));
+  key.assign(std::begin(fixed), std::end(fixed));
+  key.insert(key.end(), text.begin(), text.end());
+  // The image's pixels too: a program may draw into the bitmap it gave us.
+  if (image)
+    for (int y = 0; y < image->height(); ++y) key.insert(key.end(), image->row(y), image->row(y) + image->width());
+  return key;
+}
+
 void Button::paint() {
+  if (type() == BS_GROUPBOX) {
+    PAINTSTRUCT ps;
+    if (HDC dc = BeginPaint(hwnd_, &ps)) {
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      paintGroupBox(dc, client);
+      EndPaint(hwnd_, &ps);
+    }
+    return;
+  }
+  // A push button's paint covers its client area before anything else, so
+  // the same inputs draw the same pixels: when the area still shows them,
+  // the repaint (which a parent's repaint brings with it) has nothing to do.
+  const bool whole = PaintMemo::paintsWholeClient(hwnd_);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
   if (!dc) return;
   RECT client;
   GetClientRect(hwnd_, &client);
-  if (type() == BS_GROUPBOX) paintGroupBox(dc, client);
-  else paintPush(dc, client);
+  PaintMemo::Key look = pushLook(client);
+  if (look.empty() || !lastPaint_.shows(hwnd_, look)) {
+    paintPush(dc, client);
+    if (look.empty()) lastPaint_.forget();
+    else lastPaint_.keep(hwnd_, whole, std::move(look));
+  }
   EndPaint(hwnd_, &ps);
 }
 

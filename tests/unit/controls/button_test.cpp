@@ -121,5 +121,119 @@ TEST_F(ButtonTest, FlatBitmapButtonCentresItsPictureAndShiftsItWhilePushed) {
   EXPECT_EQ(d.screenPixel(r.left + 2, r.top + 2), kRed);
 }
 
+// A host that can paint over its children and change what a button is drawn
+// from, one key each: a parent without WS_CLIPCHILDREN repaints them with
+// itself, and each must come back as its inputs now say.
+HWND memoFlat;
+HBITMAP memoPicture;
+bool memoCover = false;
+
+void fillPicture(COLORREF colour) {
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(mem, memoPicture);
+  RECT all{0, 0, 13, 13};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(mem, &all, brush);
+  DeleteObject(brush);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+}
+
+LRESULT CALLBACK memoHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (memoCover) {  // once
+        RECT all;
+        GetClientRect(hwnd, &all);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        memoCover = false;
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      INT face = COLOR_3DFACE;
+      static COLORREF usual = GetSysColor(COLOR_3DFACE);
+      COLORREF green = RGB(0, 128, 0);
+      switch (wParam) {
+        case 'C': memoCover = true; break;
+        case 'B': fillPicture(RGB(0, 0, 255)); break;
+        case 'F': SetSysColors(1, &face, &green); break;
+        case 'G': SetSysColors(1, &face, &usual); break;
+        case 'D': EnableWindow(memoFlat, FALSE); break;
+      }
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE);
+      return 0;
+    }
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+int memoProgram() {
+  tw::controls::registerAll();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = memoHostProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+  wc.lpszClassName = "ButtonMemoHost";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "ButtonMemoHost", "Host", WS_POPUP, 400, 300, 200, 100, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+  memoFlat = CreateWindowExA(0, "BUTTON", "+", WS_CHILD | WS_VISIBLE | BS_FLAT | BS_BITMAP, 20, 20, 17, 17, hwnd,
+                             reinterpret_cast<HMENU>(kFlatId), wc.hInstance, nullptr);
+  HDC screen = GetDC(nullptr);
+  memoPicture = CreateCompatibleBitmap(screen, 13, 13);
+  ReleaseDC(nullptr, screen);
+  fillPicture(RGB(255, 0, 0));
+  SendMessageA(memoFlat, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(memoPicture));
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  UpdateWindow(hwnd);
+  return runLoop();
+}
+
+TEST(ButtonRepaint, ARepaintWithItsParentShowsWhatTheButtonIsDrawnFromNow) {
+  Driver d;
+  d.start(memoProgram);
+  const RECT r = d.windowRect(memoFlat);
+  auto look = [&] {
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(d.screenPixel(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> first = look();
+  ASSERT_EQ(d.screenPixel(r.left + 8, r.top + 8), kRed);
+  struct Step {
+    uint32_t key;
+    const char* what;
+    uint32_t face, picture;
+    bool asFirst;  // every pixel as the first paint left it
+  };
+  const Step steps[] = {
+      {'R', "a repaint with nothing changed", kFace, kRed, true},
+      {'C', "the parent painted over it", kFace, kRed, true},
+      {'R', "and a repaint after that", kFace, kRed, true},
+      {'B', "the program drew into its bitmap", kFace, 0x0000FF, false},
+      {'R', "a repaint with the new picture", kFace, 0x0000FF, false},
+      {'F', "the face colour changed", 0x008000, 0x0000FF, false},
+      {'G', "and changed back", kFace, 0x0000FF, false},
+      {'D', "disabled (a bitmap looks the same)", kFace, 0x0000FF, false},
+  };
+  for (const Step& s : steps) {
+    d.key(s.key);
+    EXPECT_EQ(d.screenPixel(r.left + 1, r.top + 1), s.face) << s.what;
+    EXPECT_EQ(d.screenPixel(r.left + 8, r.top + 8), s.picture) << s.what;
+    EXPECT_EQ(d.screenPixel(r.left, r.top), kBlack) << s.what << ": the flat frame";
+    if (s.asFirst) {
+      EXPECT_EQ(look(), first) << s.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace controls_test
