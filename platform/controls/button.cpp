@@ -182,8 +182,6 @@ void Button::paintGroupBox(HDC dc, const RECT& client) {
 // Everything a push button's look is drawn from. Empty when its image is
 // too large to be worth comparing.
 PaintMemo::Key Button::pushLook(const RECT& client) const {
-  const Surface* image = bitmap_ ? gdi::bitmapSurface(bitmap_) : nullptr;
-  if (image && static_cast<long>(image->width()) * image->height() > 64 * 64) return {};
   // The text is drawn only where there is no image to draw.
   const DWORD style = windowStyle(hwnd_);
   const bool imageShown = ((style & BS_BITMAP) && bitmap_) || ((style & BS_ICON) && icon_);
@@ -203,9 +201,12 @@ PaintMemo::Key Button::pushLook(const RECT& client) const {
   handle(6, bitmap_);
   handle(8, icon_);
   fixed[10] = static_cast<uint32_t>(text.size());
+  for (int c = 0; c < kColors; ++c) fixed[13 + c] = GetSysColor(COLOR_SCROLLBAR + c);
+  // Asked last: the pixels it points to hold until the next GDI call.
+  const Surface* image = bitmap_ ? gdi::bitmapSurface(bitmap_) : nullptr;
+  if (image && static_cast<long>(image->width()) * image->height() > 64 * 64) return {};
   fixed[11] = image ? static_cast<uint32_t>(image->width()) : 0;
   fixed[12] = image ? static_cast<uint32_t>(image->height()) : 0;
-  for (int c = 0; c < kColors; ++c) fixed[13 + c] = GetSysColor(COLOR_SCROLLBAR + c);
   PaintMemo::Key key;
   key.reserve(std::size(fixed) + text.size() + (image ? static_cast<size_t>(image->width()) * image->height() : 0));
   key.assign(std::begin(fixed), std::end(fixed));
