@@ -218,16 +218,6 @@ PaintMemo::Key Button::pushLook(const RECT& client) const {
 }
 
 void Button::paint() {
-  if (type() == BS_GROUPBOX) {
-    PAINTSTRUCT ps;
-    if (HDC dc = BeginPaint(hwnd_, &ps)) {
-      RECT client;
-      GetClientRect(hwnd_, &client);
-      paintGroupBox(dc, client);
-      EndPaint(hwnd_, &ps);
-    }
-    return;
-  }
   // A push button's paint covers its client area before anything else, so
   // the same inputs draw the same pixels: when the area still shows them,
   // the repaint (which a parent's repaint brings with it) has nothing to do.
@@ -237,8 +227,9 @@ void Button::paint() {
   if (!dc) return;
   RECT client;
   GetClientRect(hwnd_, &client);
-  PaintMemo::Key look = pushLook(client);
-  if (look.empty() || !lastPaint_.shows(hwnd_, look)) {
+  if (type() == BS_GROUPBOX) {
+    paintGroupBox(dc, client);
+  } else if (PaintMemo::Key look = pushLook(client); look.empty() || !lastPaint_.shows(hwnd_, look)) {
     paintPush(dc, client);
     if (look.empty()) lastPaint_.forget();
     else lastPaint_.keep(hwnd_, whole, std::move(look));

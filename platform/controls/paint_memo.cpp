@@ -13,8 +13,6 @@ namespace {
 // than their paint costs time.
 constexpr long kLargestKept = 128 * 128;
 
-Rect clientArea(const user::Window* w) { return {0, 0, w->client.width(), w->client.height()}; }
-
 // Where the client area lies in its top-level's surface, when every pixel
 // of it is the window's own: shown, not cut by a parent, a sibling above or
 // the surface's edge. Null otherwise.
@@ -23,7 +21,7 @@ const Surface* wholeClientIn(HWND hwnd, Rect& inSurface) {
   if (!w) return nullptr;
   user::Window* top = user::topLevelOf(w);
   if (!top) return nullptr;
-  const Rect client = clientArea(w);
+  const Rect client = w->clientBounds();
   if (client.empty() || static_cast<long>(client.width()) * client.height() > kLargestKept) return nullptr;
   const Point off = user::surfaceOffset(w);
   inSurface = client.offset(off.x + w->client.left, off.y + w->client.top);
@@ -37,7 +35,7 @@ const Surface* wholeClientIn(HWND hwnd, Rect& inSurface) {
 
 bool PaintMemo::paintsWholeClient(HWND hwnd) {
   const user::Window* w = user::findWindow(hwnd);
-  return w && w->update.simple() && w->update.bounds() == clientArea(w);
+  return w && w->update.simple() && w->update.bounds() == w->clientBounds();
 }
 
 bool PaintMemo::shows(HWND hwnd, const Key& key) const {

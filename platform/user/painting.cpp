@@ -8,8 +8,6 @@
 namespace tw::user {
 namespace {
 
-Rect clientBounds(Window* w) { return {0, 0, w->client.width(), w->client.height()}; }
-
 bool reachesChildren(Window* w, Children mode) {
   if (mode == Children::All) return true;
   if (mode == Children::None) return false;
@@ -103,14 +101,14 @@ bool needsPaint(Window* w) { return !w->update.empty() || w->internalPaint; }
 
 void invalidateClient(Window* w, const Region* clientRegion, bool erase, Children mode) {
   if (!reallyVisible(w)) return;
-  Region r = clientRegion ? *clientRegion : Region(clientBounds(w));
-  r.intersect(clientBounds(w));
+  Region r = clientRegion ? *clientRegion : Region(w->clientBounds());
+  r.intersect(w->clientBounds());
   if (!r.empty()) {
     w->update.unite(r);
     if (erase) w->erase = true;
   }
   if (!reachesChildren(w, mode)) return;
-  Region whole = clientRegion ? *clientRegion : Region(clientBounds(w));
+  Region whole = clientRegion ? *clientRegion : Region(w->clientBounds());
   for (HWND c : w->children) {
     Window* cw = findWindow(c);
     if (!cw || !cw->visible) continue;
