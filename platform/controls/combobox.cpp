@@ -65,7 +65,7 @@ class ComboList : public Control {
 
 int ComboBox::rowHeight() const {
   if (itemHeight_ > 0) return itemHeight_;
-  MeasureDC m(hwnd_, font_);
+  TextMeasure m(hwnd_, font_);
   return std::max(1, m.lineHeight());
 }
 

@@ -55,26 +55,13 @@ int mulDiv(int a, int b, int c) {
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-MeasureDC::MeasureDC(HWND hwnd, HFONT font)
-    : hwnd_(hwnd), dc_(GetDC(hwnd)), oldFont_(dc_ ? SelectObject(dc_, effectiveFont(font)) : nullptr) {}
+TextMeasure::TextMeasure(HWND hwnd, HFONT font)
+    : face_(IsWindow(hwnd) ? &gdi::faceOf(effectiveFont(font)) : nullptr) {}
 
-MeasureDC::~MeasureDC() {
-  if (!dc_) return;
-  if (oldFont_) SelectObject(dc_, oldFont_);
-  ReleaseDC(hwnd_, dc_);
+int TextMeasure::width(const char* text, int length) const {
+  return length > 0 && face_ ? gdi::textWidth(*face_, text, length) : 0;
 }
 
-int MeasureDC::width(const char* text, int length) const {
-  if (length <= 0 || !dc_) return 0;
-  SIZE size{};
-  GetTextExtentPoint32A(dc_, text, length, &size);
-  return size.cx;
-}
-
-int MeasureDC::lineHeight() const {
-  TEXTMETRICA tm{};
-  if (!dc_ || !GetTextMetricsA(dc_, &tm)) return 13;
-  return tm.tmHeight;
-}
+int TextMeasure::lineHeight() const { return face_ ? face_->metrics().height : 13; }
 
 }  // namespace tw::controls

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gdi/text_painter.h"
 #include "winapi.h"
 
 namespace tw::controls {
@@ -28,22 +29,16 @@ HFONT effectiveFont(HFONT font);
 // Rounds a * b / c to the nearest integer, halves away from zero, as MulDiv does.
 int mulDiv(int a, int b, int c);
 
-// A device context of the control's window with its font selected, for
-// measuring text outside WM_PAINT.
-class MeasureDC {
+// How the control's font measures text outside WM_PAINT: what a DC of the
+// control's window with the font selected would answer, without making one.
+class TextMeasure {
  public:
-  MeasureDC(HWND hwnd, HFONT font);
-  ~MeasureDC();
-  MeasureDC(const MeasureDC&) = delete;
-  MeasureDC& operator=(const MeasureDC&) = delete;
-  HDC dc() const { return dc_; }
+  TextMeasure(HWND hwnd, HFONT font);
   int width(const char* text, int length) const;
   int lineHeight() const;
 
  private:
-  HWND hwnd_;
-  HDC dc_;
-  HGDIOBJ oldFont_;
+  const BitmapFont* face_;  // null when the window is gone
 };
 
 // Selects an object into a DC for one scope.

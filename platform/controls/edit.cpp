@@ -85,7 +85,7 @@ class Edit : public Control {
 RECT Edit::formatRect() const {
   RECT client{};
   GetClientRect(hwnd_, &client);
-  MeasureDC m(hwnd_, font_);
+  TextMeasure m(hwnd_, font_);
   RECT r = client;
   r.left += leftMargin_;
   r.right -= rightMargin_;
@@ -103,14 +103,14 @@ int Edit::textLeft(const RECT& fr) const {
 }
 
 int Edit::prefixWidth(int index) const {
-  MeasureDC m(hwnd_, font_);
+  TextMeasure m(hwnd_, font_);
   return m.width(text_.data(), std::clamp(index, 0, length()));
 }
 
 int Edit::charFromX(int x) const {
   RECT fr = formatRect();
   int target = x - textLeft(fr);
-  MeasureDC m(hwnd_, font_);
+  TextMeasure m(hwnd_, font_);
   int previous = 0;
   for (int i = 1; i <= length(); ++i) {
     int w = m.width(text_.data(), i);
@@ -175,7 +175,7 @@ bool Edit::replaceSelection(std::string s, bool canUndo, bool fromUser) {
   if (!(st & ES_AUTOHSCROLL) && !s.empty()) {
     RECT fr = formatRect();
     int visible = fr.right - fr.left;
-    MeasureDC m(hwnd_, font_);
+    TextMeasure m(hwnd_, font_);
     auto fits = [&](size_t k) {
       std::string candidate = composed(k);
       return m.width(candidate.data(), static_cast<int>(candidate.size())) <= visible;

@@ -53,7 +53,7 @@ class ListBox : public Control {
 
 int ListBox::rowHeight() const {
   if (itemHeight_ > 0) return itemHeight_;
-  MeasureDC m(hwnd_, font_);
+  TextMeasure m(hwnd_, font_);
   return std::max(1, m.lineHeight());
 }
 

@@ -35,6 +35,9 @@ void Region::add(const Rect& r) {
     rects_.push_back(r);
     return;
   }
+  // Already covered, as a repeated invalidation of a whole window is.
+  for (const Rect& have : rects_)
+    if (have.intersect(r) == r) return;
   // Keep the rectangles disjoint: add only the parts not yet covered.
   RectList pieces;
   pieces.push_back(r);
