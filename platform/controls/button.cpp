@@ -12,6 +12,7 @@
 #include "controls/control_util.h"
 #include "controls/controls.h"
 #include "controls/paint_memo.h"
+#include "gdi/context.h"
 #include "gdi/gdi_objects.h"
 
 namespace tw::controls {
@@ -201,7 +202,8 @@ PaintMemo::Key Button::pushLook(const RECT& client) const {
   handle(6, bitmap_);
   handle(8, icon_);
   fixed[10] = static_cast<uint32_t>(text.size());
-  for (int c = 0; c < kColors; ++c) fixed[13 + c] = GetSysColor(COLOR_SCROLLBAR + c);
+  const gdi::Context& gdi = gdi::Context::get();
+  for (int c = 0; c < kColors; ++c) fixed[13 + c] = gdi.sysColor(COLOR_SCROLLBAR + c);
   // Asked last: the pixels it points to hold until the next GDI call.
   const Surface* image = bitmap_ ? gdi::bitmapSurface(bitmap_) : nullptr;
   if (image && static_cast<long>(image->width()) * image->height() > 64 * 64) return {};

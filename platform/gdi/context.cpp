@@ -113,10 +113,6 @@ HGDIOBJ Context::stock(int index) const {
 
 HFONT Context::systemFont() const { return static_cast<HFONT>(stock_[SYSTEM_FONT]); }
 
-COLORREF Context::sysColor(int index) const {
-  return validSysColor(index) ? sysColors_[index] : 0;
-}
-
 void Context::setSysColor(int index, COLORREF c) {
   if (validSysColor(index)) sysColors_[index] = c & 0x00FFFFFF;
 }

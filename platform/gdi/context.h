@@ -29,8 +29,8 @@ class Context {
 
   static constexpr int kSysColors = 31;  // COLOR_SCROLLBAR .. COLOR_MENUBAR
   // 0 for an index out of range.
-  COLORREF sysColor(int index) const;
   bool validSysColor(int index) const { return index >= 0 && index < kSysColors; }
+  COLORREF sysColor(int index) const { return validSysColor(index) ? sysColors_[index] : 0; }
   void setSysColor(int index, COLORREF c);
   HBRUSH sysBrush(int index) const;
 
