@@ -85,9 +85,11 @@ screen::ScreenSource* X11Display::source() {
 bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
   if (!conn_ || !source()) return false;
-  // Our own pixels there must be on the screen before it is read.
-  for (auto& [id, win] : windows_)
+  // Our own windows and pixels there must be on the screen before it is read.
+  for (auto& [id, win] : windows_) {
     if (!win->unsentOnScreen().intersect(r).empty()) win->sendPresented();
+    if (win->mapDue() && !win->frame().intersect(r).empty()) win->sendMap();
+  }
   Display* dpy = conn_->display();
   const unsigned long answered = LastKnownRequestProcessed(dpy);
   const bool read = source_->read(r, dst);
@@ -107,7 +109,23 @@ void X11Display::serviceSource(bool readable) {
 }
 
 void X11Display::sendPresentations() {
-  for (auto& [id, win] : windows_) win->sendPresented();
+  for (auto& [id, win] : windows_) {
+    // A window with nothing to put is mapped all the same.
+    win->sendPresented();
+    win->sendMap();
+  }
+  mapsDue_ = false;
+}
+
+void X11Display::sendDueMaps() {
+  if (!mapsDue_) return;
+  mapsDue_ = false;
+  for (auto& [id, win] : windows_) {
+    if (!win->mapDue()) continue;
+    win->sendPresented();
+    win->sendMap();
+  }
+  XFlush(conn_->display());
 }
 
 // --- windows ---
@@ -139,14 +157,17 @@ void X11Display::showWindow(WindowId w, bool visible) {
   if (!win) return;
   forgetRead();
   if (visible) {
+    // No flush: the map goes out with the window's first picture, when the
+    // program next looks for input or waits for it.
     win->show();
+    mapsDue_ = true;
     if (!wm_->known())
       restackShown_ = true;
     else if (!wm_->running())
       restackOurs();
-  } else {
-    win->hide();
+    return;
   }
+  win->hide();
   XFlush(conn_->display());
 }
 
@@ -219,6 +240,11 @@ void X11Display::focusWindow(WindowId w) {
   if (!wm_->known()) {
     focusShown_ = w;
     return;
+  }
+  // Only a window the server shows takes the focus.
+  if (win->mapDue()) {
+    win->sendPresented();
+    win->sendMap();
   }
   Display* dpy = conn_->display();
   const Atoms& a = conn_->laterAtoms();
@@ -372,6 +398,7 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       continue;
     }
     Display* dpy = conn_->display();
+    sendDueMaps();
     if (timeoutMs == 0) {
       // A look without waiting, as the message loop takes between two
       // messages: what has arrived is read without flushing our output, so

@@ -42,6 +42,8 @@ class X11Display final : public Backend, private EventWaiter {
   // Puts what every window presented since the last time (the layer
   // presents each drawing call; the server gets one put per window).
   void sendPresentations();
+  // Maps the windows shown since, each with its picture so far, at once.
+  void sendDueMaps();
   bool beginSystemMove(WindowId w, Point p) override;
 
   bool waitEvent(Event& out, int timeoutMs) override;
@@ -137,6 +139,7 @@ class X11Display final : public Backend, private EventWaiter {
   Time lastInputTime_ = 0;  // of the last key or button event
   Cursor cursor_ = 0;
   WindowId grabbing_ = 0;
+  bool mapsDue_ = false;  // a window shown whose map has not gone out
   unsigned long grabSerial_ = 0;
   std::bitset<256> keysDown_;
   bool detectableRepeat_ = false;

@@ -185,13 +185,20 @@ void X11Window::show() {
   if (withdrawn_) setState();
   mapping_ = true;
   hiding_ = false;
-  XMapWindow(conn_.display(), xid_);
   withdrawn_ = false;
+  mapDue_ = true;
+}
+
+void X11Window::sendMap() {
+  if (!mapDue_) return;
+  mapDue_ = false;
+  XMapWindow(conn_.display(), xid_);
   if (topmost_) sendAbove();
 }
 
 void X11Window::hide() {
   if (withdrawn_ && !mapped_) return;
+  sendMap();
   hiding_ = true;
   mapping_ = false;
   XWithdrawWindow(conn_.display(), xid_, DefaultScreen(conn_.display()));
@@ -200,6 +207,7 @@ void X11Window::hide() {
 
 void X11Window::iconify() {
   if (withdrawn_) return;
+  sendMap();
   XIconifyWindow(conn_.display(), xid_, DefaultScreen(conn_.display()));
 }
 
@@ -252,6 +260,8 @@ Rect X11Window::unsentOnScreen() const { return unsent_.offset(frame_.left, fram
 
 void X11Window::sendPresented() {
   if (unsent_.empty() || !image_) return;
+  // A picture put before the map would be lost.
+  sendMap();
   image_->put(xid_, gc_, unsent_);
   unsent_ = {};
 }

@@ -33,7 +33,11 @@ class X11Window {
   // The desktop moved or resized the window; true when that changed frame().
   bool noteConfigured(const Rect& frame);
 
+  // Asks for the map, which goes out with the window's first picture
+  // (sendMap), so that the window appears drawn rather than empty.
   void show();
+  void sendMap();
+  bool mapDue() const { return mapDue_; }
   void hide();
   void iconify();
   // Map state as the server reports it.
@@ -86,6 +90,7 @@ class X11Window {
   bool mapped_ = false;
   bool hiding_ = false;     // our own unmap is on its way
   bool mapping_ = false;    // our own map is on its way
+  bool mapDue_ = false;     // asked for by show(), not yet sent
   bool minimized_ = false;
   bool restoredByDesktop_ = false;
 };

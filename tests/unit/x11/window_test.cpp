@@ -87,7 +87,10 @@ TEST_F(WindowTest, MainWindowCarriesWhatTheDesktopReadsBeforeTheFirstMap) {
   EXPECT_EQ(iconData, (std::vector<uint32_t>{2, 1, 0, 0xFF123456}));
 
   backend_->showWindow(w, true);
+  // The map goes out with the window's first picture, when the program
+  // next looks for input.
   ASSERT_TRUE(eventually([&] {
+    pump(std::chrono::milliseconds(0));
     XWindowAttributes a;
     return XGetWindowAttributes(peer_, x, &a) && a.map_state == IsViewable;
   }));
@@ -126,6 +129,25 @@ TEST_F(WindowTest, DialogsAreTransientAndModalAndPopupsBypassTheWindowManager) {
   EXPECT_TRUE(a.override_redirect);
   XGetWindowAttributes(peer_, xid(dialog), &a);
   EXPECT_FALSE(a.override_redirect);
+}
+
+// The layer shows a window, paints it and then looks for input: the desktop
+// gets the map and the first picture in one write, so the window is never
+// seen empty.
+TEST_F(WindowTest, AShownWindowAppearsWithItsFirstPicture) {
+  const WindowId w = backend_->createWindow(panelSpec());
+  const ::Window x = xid(w);
+  backend_->showWindow(w, true);
+  const Surface s = solid({196, 150}, 0x3060C0);
+  backend_->present(w, s, s.bounds());
+  XSync(peer_, False);
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(peer_, x, &a));
+  EXPECT_EQ(a.map_state, IsUnmapped);
+
+  pump(std::chrono::milliseconds(0));
+  ASSERT_TRUE(eventually([&] { return XGetWindowAttributes(peer_, x, &a) && a.map_state == IsViewable; }));
+  EXPECT_EQ(peerRead(Rect::fromSize(300, 300, 196, 150)), std::vector<uint32_t>(196u * 150u, 0x3060C0));
 }
 
 TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
