@@ -121,6 +121,26 @@ void invalidateClient(Window* w, const Region* clientRegion, bool erase, Childre
   }
 }
 
+namespace {
+
+// Whether w's whole client area is due to be painted already, and so is
+// every window an invalidation of it reaches (mode), frames included: a
+// handler that asks twice for the same repaint finds it all due.
+bool wholeTreeDue(Window* w, Children mode) {
+  const Rect b = w->clientBounds();
+  if (!b.empty() && !(w->update.simple() && w->update.bounds() == b)) return false;
+  if (!reachesChildren(w, mode)) return true;
+  for (HWND c : w->children) {
+    Window* cw = findWindow(c);
+    if (!cw || !cw->visible) continue;
+    if (cw->client != Rect{0, 0, cw->rect.width(), cw->rect.height()} && !cw->frameDirty) return false;
+    if (!wholeTreeDue(cw, mode)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void invalidateFrame(Window* w) { w->frameDirty = true; }
 
 void paintFrameNow(Window* w) {
@@ -276,7 +296,9 @@ TW_API BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flag
   const Region* r = region ? &*region : nullptr;
 
   if (flags & RDW_INVALIDATE) {
-    invalidateClient(w, r, (flags & RDW_ERASE) != 0, mode);
+    // Invalidating what is all due already, without erasing, changes nothing.
+    if (r || (flags & RDW_ERASE) || !reallyVisible(w) || !wholeTreeDue(w, mode))
+      invalidateClient(w, r, (flags & RDW_ERASE) != 0, mode);
     if (flags & RDW_FRAME)
       forTree(w, mode == Children::All ? Children::All : Children::None,
               [](Window* x) { if (reallyVisible(x)) x->frameDirty = true; });

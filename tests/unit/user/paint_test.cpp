@@ -34,6 +34,15 @@ void redrawFor(HWND hwnd, UINT vk) {
       UpdateWindow(hwnd);
       break;
     case '0': RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); break;
+    case 'A':
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      break;
+    case 'B':
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      UpdateWindow(child);
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      break;
   }
 }
 
@@ -152,6 +161,9 @@ TEST(Paint, EachRedrawWindowFlagPaintsWhenWindowsDoes) {
       {"ALLCHILDREN: the clipped child too", '8', {"call", "return", "main WM_PAINT", "child WM_PAINT"}},
       {"UpdateWindow: before returning", '9', {"call", "main WM_PAINT", "return"}},
       {"child alone", '0', {"call", "child WM_PAINT", "child WM_ERASEBKGND", "return"}},
+      {"twice: each painted once", 'A', {"call", "return", "main WM_PAINT", "child WM_PAINT"}},
+      {"again after the child painted: the child again", 'B',
+       {"call", "child WM_PAINT", "return", "main WM_PAINT", "child WM_PAINT"}},
   };
   testing::Driver d;
   d.start(paintMain);
