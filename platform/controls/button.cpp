@@ -214,8 +214,8 @@ PaintMemo::Key Button::pushLook(const RECT& client) const {
   key.assign(std::begin(fixed), std::end(fixed));
   key.insert(key.end(), text.begin(), text.end());
   // The image's pixels too: a program may draw into the bitmap it gave us.
-  if (image)
-    for (int y = 0; y < image->height(); ++y) key.insert(key.end(), image->row(y), image->row(y) + image->width());
+  // Its rows follow each other without padding.
+  if (image) key.insert(key.end(), image->data(), image->data() + static_cast<size_t>(image->width()) * image->height());
   return key;
 }
 
