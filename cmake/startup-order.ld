@@ -279,6 +279,7 @@ SECTIONS
     *(.text._ZN2tw4user12_GLOBAL__N_113captionButtonEP5HDC__RKNS_4RectENS1_5GlyphEbb)
     *(.text._ZN2tw4user12_GLOBAL__N_114TemplateReader4textERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *(.text._ZN2tw4user12_GLOBAL__N_114TemplateReader4wordERt)
+    *(.text._ZN2tw4user12_GLOBAL__N_115reachesChildrenEPNS0_6WindowENS0_8ChildrenE)
     *(.text._ZN2tw4user12_GLOBAL__N_14fillEP5HDC__RKNS_4RectEi)
     *(.text._ZN2tw4user12_GLOBAL__N_14ringEP5HDC__RKNS_4RectEii.part.0)
     *(.text._ZN2tw4user12_GLOBAL__N_15glyphEP5HDC__NS1_5GlyphEiii)
