@@ -64,6 +64,7 @@ bool nextMessage(MSG* out, HWND filter, UINT min, UINT max, UINT remove, bool bl
     if (takeFrom(c.posted, out, filter, min, max, remove)) break;
     if (takeFrom(c.input, out, filter, min, max, remove)) break;
     display::Event e;
+    if (c.shownUnpresented) presentAll();
     if (pendingEvent(e, false)) {
       if (!(c.inputHook && c.inputHook(e))) processEvent(e);
       continue;
@@ -118,6 +119,7 @@ void runModalLoop(const std::function<bool(const display::Event&)>& hook,
 }
 
 void presentAll() {
+  ctx().shownUnpresented = false;
   display::Backend* b = screen();
   if (!b) return;
   for (HWND t : ctx().topLevels) {

@@ -14,7 +14,10 @@ void showTopLevel(Window* w, bool activateIt) {
     invalidateClient(w, nullptr, true, Children::All);
   }
   w->dirty = w->surface.bounds();
-  if (w->backendId && screen()) screen()->showWindow(w->backendId, true);
+  if (w->backendId && screen()) {
+    screen()->showWindow(w->backendId, true);
+    ctx().shownUnpresented = true;
+  }
   if (activateIt) activate(hwnd, false);
   // As Windows shows a window: its frame and background are drawn at once,
   // its client area is painted by the next WM_PAINT (or UpdateWindow).

@@ -46,6 +46,9 @@ struct UserContext {
   std::deque<display::Event> events;
   bool quitPending = false;
   int quitCode = 0;
+  // A window was shown since the last presentation: its picture so far goes
+  // to the desktop at the next look for input, together with its map.
+  bool shownUnpresented = false;
   DWORD messageTime = 0;
   POINT messagePos{};
 

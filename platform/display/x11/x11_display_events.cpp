@@ -115,6 +115,7 @@ void X11Display::dispatch(XEvent& e) {
       X11Window* win = find(id);
       if (!win) break;
       const Rect r = Rect::fromSize(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
+      if (win->putAfter(r, e.xexpose.serial)) break;
       if (win->noteExposed(r)) exposed_.push_back(id);
       break;
     }

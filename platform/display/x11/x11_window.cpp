@@ -262,8 +262,14 @@ void X11Window::sendPresented() {
   if (unsent_.empty() || !image_) return;
   // A picture put before the map would be lost.
   sendMap();
+  lastPutSerial_ = NextRequest(conn_.display());
+  lastPut_ = unsent_;
   image_->put(xid_, gc_, unsent_);
   unsent_ = {};
+}
+
+bool X11Window::putAfter(const Rect& r, unsigned long serial) const {
+  return lastPutSerial_ && serial < lastPutSerial_ && r.intersect(lastPut_) == r;
 }
 
 bool X11Window::noteExposed(const Rect& r) {

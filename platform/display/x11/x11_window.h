@@ -63,6 +63,10 @@ class X11Window {
   void sendPresented();
   // What present took and sendPresented has still to show, on the screen.
   Rect unsentOnScreen() const;
+  // Whether a put the server took after the request of this serial covered
+  // r: an exposure it reported before that put needs no answer (the one a
+  // map with its first picture brings).
+  bool putAfter(const Rect& r, unsigned long serial) const;
   // Exposures gather until the queue is drained; then the gathered part is
   // shown again once, from the image, without waiting for the server.
   // Returns false when nothing was exposed since the last flush.
@@ -86,6 +90,8 @@ class X11Window {
   std::unique_ptr<ImageBuffer> image_;
   Rect exposed_{};
   Rect unsent_{};
+  Rect lastPut_{};  // the part the last put of presentations showed
+  unsigned long lastPutSerial_ = 0;  // the serial of its (first) request
   bool withdrawn_ = true;   // never mapped, or hidden: the desktop forgot it
   bool mapped_ = false;
   bool hiding_ = false;     // our own unmap is on its way

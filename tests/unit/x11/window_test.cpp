@@ -148,6 +148,9 @@ TEST_F(WindowTest, AShownWindowAppearsWithItsFirstPicture) {
   pump(std::chrono::milliseconds(0));
   ASSERT_TRUE(eventually([&] { return XGetWindowAttributes(peer_, x, &a) && a.map_state == IsViewable; }));
   EXPECT_EQ(peerRead(Rect::fromSize(300, 300, 196, 150)), std::vector<uint32_t>(196u * 150u, 0x3060C0));
+  // The exposure the map brings came before the picture: nothing to answer.
+  EXPECT_FALSE(nextEvent([](const Event& ev) { return ev.type == ev::expose; }, nullptr,
+                         std::chrono::milliseconds(200)));
 }
 
 TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
