@@ -145,7 +145,7 @@ TEST_F(WindowTest, AShownWindowAppearsWithItsFirstPicture) {
   ASSERT_TRUE(XGetWindowAttributes(peer_, x, &a));
   EXPECT_EQ(a.map_state, IsUnmapped);
 
-  pump(std::chrono::milliseconds(0));
+  x11_->sendDueMaps();  // as the program's next look for input does
   ASSERT_TRUE(eventually([&] { return XGetWindowAttributes(peer_, x, &a) && a.map_state == IsViewable; }));
   EXPECT_EQ(peerRead(Rect::fromSize(300, 300, 196, 150)), std::vector<uint32_t>(196u * 150u, 0x3060C0));
   // The exposure the map brings came before the picture: nothing to answer.
