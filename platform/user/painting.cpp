@@ -115,7 +115,7 @@ void invalidateClient(Window* w, const Region* clientRegion, bool erase, Childre
     Region mine = whole;
     mine.intersect(cw->rect);
     if (mine.empty()) continue;
-    if (cw->client != Rect{0, 0, cw->rect.width(), cw->rect.height()}) cw->frameDirty = true;
+    if (cw->hasFrame()) cw->frameDirty = true;
     Region cr = toChild(whole, cw);
     invalidateClient(cw, &cr, erase, mode);
   }
@@ -133,7 +133,7 @@ bool wholeTreeDue(Window* w, Children mode) {
   for (HWND c : w->children) {
     Window* cw = findWindow(c);
     if (!cw || !cw->visible) continue;
-    if (cw->client != Rect{0, 0, cw->rect.width(), cw->rect.height()} && !cw->frameDirty) return false;
+    if (cw->hasFrame() && !cw->frameDirty) return false;
     if (!wholeTreeDue(cw, mode)) return false;
   }
   return true;

@@ -66,6 +66,8 @@ class Window : public HandleObject {
   bool isChild() const { return (style & WS_CHILD) != 0; }
   bool enabled() const { return (style & WS_DISABLED) == 0; }
   Size size() const { return {rect.width(), rect.height()}; }
+  // Whether part of the window lies outside its client area: a frame.
+  bool hasFrame() const { return client != Rect{0, 0, rect.width(), rect.height()}; }
   // The client area in its own coordinates, as update regions are kept.
   Rect clientBounds() const { return {0, 0, client.width(), client.height()}; }
 };

@@ -86,10 +86,9 @@ bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
   if (!conn_ || !source()) return false;
   // Our own windows and pixels there must be on the screen before it is read.
-  for (auto& [id, win] : windows_) {
-    if (!win->unsentOnScreen().intersect(r).empty()) win->sendPresented();
-    if (win->mapDue() && !win->frame().intersect(r).empty()) win->sendMap();
-  }
+  for (auto& [id, win] : windows_)
+    if (!win->unsentOnScreen().intersect(r).empty() || (win->mapDue() && !win->frame().intersect(r).empty()))
+      win->sendPresented();
   Display* dpy = conn_->display();
   const unsigned long answered = LastKnownRequestProcessed(dpy);
   const bool read = source_->read(r, dst);
@@ -109,22 +108,15 @@ void X11Display::serviceSource(bool readable) {
 }
 
 void X11Display::sendPresentations() {
-  for (auto& [id, win] : windows_) {
-    // A window with nothing to put is mapped all the same.
-    win->sendPresented();
-    win->sendMap();
-  }
+  for (auto& [id, win] : windows_) win->sendPresented();
   mapsDue_ = false;
 }
 
 void X11Display::sendDueMaps() {
   if (!mapsDue_) return;
   mapsDue_ = false;
-  for (auto& [id, win] : windows_) {
-    if (!win->mapDue()) continue;
-    win->sendPresented();
-    win->sendMap();
-  }
+  for (auto& [id, win] : windows_)
+    if (win->mapDue()) win->sendPresented();
   XFlush(conn_->display());
 }
 
@@ -242,10 +234,7 @@ void X11Display::focusWindow(WindowId w) {
     return;
   }
   // Only a window the server shows takes the focus.
-  if (win->mapDue()) {
-    win->sendPresented();
-    win->sendMap();
-  }
+  if (win->mapDue()) win->sendPresented();
   Display* dpy = conn_->display();
   const Atoms& a = conn_->laterAtoms();
   if (wm_->supports(a._NET_ACTIVE_WINDOW)) {

@@ -259,9 +259,9 @@ void X11Window::present(const Surface& surface, const Rect& dirty) {
 Rect X11Window::unsentOnScreen() const { return unsent_.offset(frame_.left, frame_.top); }
 
 void X11Window::sendPresented() {
-  if (unsent_.empty() || !image_) return;
-  // A picture put before the map would be lost.
+  // The map first: a picture put before it would be lost.
   sendMap();
+  if (unsent_.empty() || !image_) return;
   lastPutSerial_ = NextRequest(conn_.display());
   lastPut_ = unsent_;
   image_->put(xid_, gc_, unsent_);

@@ -34,9 +34,8 @@ class X11Window {
   bool noteConfigured(const Rect& frame);
 
   // Asks for the map, which goes out with the window's first picture
-  // (sendMap), so that the window appears drawn rather than empty.
+  // (sendPresented), so that the window appears drawn rather than empty.
   void show();
-  void sendMap();
   bool mapDue() const { return mapDue_; }
   void hide();
   void iconify();
@@ -59,7 +58,8 @@ class X11Window {
 
   // Takes the part dirty of the surface; it is shown by sendPresented.
   void present(const Surface& surface, const Rect& dirty);
-  // Puts everything presented since the last call, as one part.
+  // Puts everything presented since the last call, as one part, after the
+  // map if that is due.
   void sendPresented();
   // What present took and sendPresented has still to show, on the screen.
   Rect unsentOnScreen() const;
@@ -85,6 +85,8 @@ class X11Window {
   GC gc_ = nullptr;
   WindowRole role_;
   bool topmost_;
+  void sendMap();
+
   Rect frame_;
   unsigned long moveSerial_ = 0;
   std::unique_ptr<ImageBuffer> image_;
