@@ -140,7 +140,9 @@ TEST_F(WindowTest, AShownWindowAppearsWithItsFirstPicture) {
   backend_->showWindow(w, true);
   const Surface s = solid({196, 150}, 0x3060C0);
   backend_->present(w, s, s.bounds());
-  XSync(peer_, False);
+  // All the backend has sent has reached the server (the window exists)
+  // before the other client asks about it.
+  XSync(x11_->display(), False);
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(peer_, x, &a));
   EXPECT_EQ(a.map_state, IsUnmapped);
