@@ -51,6 +51,42 @@ void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* ds
   }
 }
 
+XImage* attachSegment(Connection& c, unsigned w, unsigned h, XShmSegmentInfo* shm) {
+  Display* dpy = c.display();
+  XImage* img = c.shm().CreateImage(dpy, c.visual(), c.depth(), ZPixmap, nullptr, shm, w, h);
+  if (!img) return nullptr;
+  shm->shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
+  if (shm->shmid >= 0) {
+    void* addr = shmat(shm->shmid, nullptr, 0);
+    if (addr != reinterpret_cast<void*>(-1)) {
+      shm->shmaddr = img->data = static_cast<char*>(addr);
+      shm->readOnly = False;  // XShmGetImage writes into it
+      ErrorTrap trap(dpy);
+      const bool attached = c.shm().Attach(dpy, shm) && trap.check() == Success;
+      // Marked for removal now, so the segment goes with the last detach
+      // even if the process dies.
+      shmctl(shm->shmid, IPC_RMID, nullptr);
+      if (attached) return img;
+      shmdt(addr);
+      c.disableShm();
+    } else {
+      shmctl(shm->shmid, IPC_RMID, nullptr);
+    }
+  }
+  img->data = nullptr;
+  XDestroyImage(img);
+  return nullptr;
+}
+
+void detachSegment(Connection& c, XImage* image, XShmSegmentInfo* shm) {
+  if (!image) return;
+  c.shm().Detach(c.display(), shm);
+  XSync(c.display(), False);
+  image->data = nullptr;
+  XDestroyImage(image);  // frees the structure only
+  shmdt(shm->shmaddr);
+}
+
 std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool wantShm, bool borrow) {
   std::unique_ptr<ImageBuffer> b(new ImageBuffer(c));
   const unsigned w = static_cast<unsigned>(std::max(size.width, 1));
@@ -59,32 +95,10 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool 
   Display* dpy = c.display();
 
   if (wantShm && c.hasShm()) {
-    XImage* img = c.shm().CreateImage(dpy, c.visual(), c.depth(), ZPixmap, nullptr, &b->shm_, w, h);
-    if (img) {
-      b->shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
-      if (b->shm_.shmid >= 0) {
-        void* addr = shmat(b->shm_.shmid, nullptr, 0);
-        if (addr != reinterpret_cast<void*>(-1)) {
-          b->shm_.shmaddr = img->data = static_cast<char*>(addr);
-          b->shm_.readOnly = False;  // XShmGetImage writes into it
-          ErrorTrap trap(dpy);
-          bool attached = c.shm().Attach(dpy, &b->shm_) && trap.check() == Success;
-          // Marked for removal now, so the segment goes with the last detach
-          // even if the process dies.
-          shmctl(b->shm_.shmid, IPC_RMID, nullptr);
-          if (attached) {
-            b->image_ = img;
-            b->shared_ = true;
-            return b;
-          }
-          shmdt(addr);
-          c.disableShm();
-        } else {
-          shmctl(b->shm_.shmid, IPC_RMID, nullptr);
-        }
-      }
-      img->data = nullptr;
-      XDestroyImage(img);
+    if (XImage* img = attachSegment(c, w, h, &b->shm_)) {
+      b->image_ = img;
+      b->shared_ = true;
+      return b;
     }
   }
 
@@ -107,15 +121,13 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool 
 
 ImageBuffer::~ImageBuffer() {
   if (side_) XDestroyImage(side_);
+  detachSegment(conn_, stage_, &shm_);
   if (!image_) return;
   if (borrowed_) {
     image_->data = nullptr;  // the surface's pixels are not ours to free
     XDestroyImage(image_);
   } else if (shared_) {
-    conn_.shm().Detach(conn_.display(), &shm_);
-    XSync(conn_.display(), False);
-    XDestroyImage(image_);  // frees the structure only
-    shmdt(shm_.shmaddr);
+    detachSegment(conn_, image_, &shm_);
   } else {
     XDestroyImage(image_);  // frees the pixels too
   }
@@ -223,12 +235,6 @@ void ImageBuffer::write(const Surface& src, const Rect& r) {
   copyRows(conn_, src, image_, c);
 }
 
-void ImageBuffer::read(const Rect& r, uint32_t* dst, int dstStride) {
-  if (borrowed_) return;
-  catchUp();
-  decodeImage(conn_, image_, r, dst, dstStride);
-}
-
 void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
   if (borrowed_) return refresh(d, gc, r);
   const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
@@ -253,6 +259,7 @@ void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
     if (!aimAtSource()) return;
     Rect c = r.intersect(Rect{0, 0, size_.width, size_.height}).intersect(source_->bounds());
     if (c.empty()) return;
+    if (stagedPut(d, gc, c)) return;
     // The surface is what the window shows, at the sides of c too: a part
     // nearly as wide as the surface goes out as its whole rows, sent in
     // place (a few pixels more, against a copy of them all).
@@ -275,12 +282,27 @@ void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
   }
 }
 
-bool ImageBuffer::fetch(Drawable d, int x, int y) {
-  if (!shared_ || borrowed_) return false;
-  catchUp();
-  ErrorTrap trap(conn_.display(), false);
-  Bool ok = conn_.shm().GetImage(conn_.display(), d, image_, x, y, AllPlanes);
-  return ok && trap.check() == Success;
+void ImageBuffer::makeStage() {
+  if (stageAsked_ || !borrowed_) return;
+  stageAsked_ = true;
+  if (static_cast<long>(size_.width) * size_.height < kSmallestStaged || !conn_.hasShm()) return;
+  stage_ = attachSegment(conn_, static_cast<unsigned>(size_.width), static_cast<unsigned>(size_.height), &shm_);
 }
+
+bool ImageBuffer::stagedPut(Drawable d, GC gc, const Rect& c) {
+  Display* dpy = conn_.display();
+  // The server has read the segment once a later request's reply or event
+  // came back; until then the part goes out in the request instead.
+  if (!stage_ || (stageSerial_ && LastKnownRequestProcessed(dpy) < stageSerial_)) return false;
+  const size_t bytes = static_cast<size_t>(c.width()) * 4;
+  for (int y = c.top; y < c.bottom; ++y)
+    std::memcpy(stage_->data + static_cast<size_t>(y) * stage_->bytes_per_line + static_cast<size_t>(c.left) * 4,
+                source_->row(y) + c.left, bytes);
+  stageSerial_ = NextRequest(dpy);
+  conn_.shm().PutImage(dpy, d, gc, stage_, c.left, c.top, c.left, c.top, static_cast<unsigned>(c.width()),
+                       static_cast<unsigned>(c.height()), False);
+  return true;
+}
+
 
 }  // namespace tw::display::x11

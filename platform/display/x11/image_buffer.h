@@ -1,10 +1,11 @@
 // A client-side XImage of the screen's visual: in a shared-memory segment
 // where the server has MIT-SHM, in ordinary memory otherwise. Windows keep
-// one of their size to show what they present (and answer Expose from);
-// the screen reader keeps one for large reads. An ordinary image for a
-// window, where the server's pixels have the layout of our surfaces, has no
-// pixels of its own: it shows the surface last written, which the layer
-// keeps for as long as the window, rather than a second copy of it.
+// one of their size to show what they present (and answer Expose from).
+// An ordinary image for a window, where the server's pixels have the layout
+// of our surfaces, has no pixels of its own: it shows the surface last
+// written, which the layer keeps for as long as the window, rather than a
+// second copy of it; it sends it through a segment of its own once it has
+// one (makeStage).
 #pragma once
 
 #include <memory>
@@ -40,17 +41,18 @@ class ImageBuffer {
   // an image that shows surfaces in place only takes note of src, which
   // must then outlive it or be replaced by another write.
   void write(const Surface& src, const Rect& r);
-  // Decodes the part r of the image into dst (r.width() pixels per row,
-  // rows top-down). Not for an image that shows surfaces in place.
-  void read(const Rect& r, uint32_t* dst, int dstStride);
   // Shows the part r at the same place in d.
   void put(Drawable d, GC gc, const Rect& r);
   // Shows the part r as last written again (an exposure), never waiting
   // for the server: nothing is written to the shared segment here.
   void refresh(Drawable d, GC gc, const Rect& r);
-  // Fills the whole image from d at (x, y); shared images only. False on an
-  // error (the rectangle left the drawable).
-  bool fetch(Drawable d, int x, int y);
+  // Gives an image that shows its surface in place a shared segment to
+  // put it through, where the server has MIT-SHM and the image is large
+  // enough: a put then copies the part into the segment, and the server
+  // takes it from there rather than from the request. Asks the server
+  // (round trips), so the owner calls it when nothing waits; once per image.
+  void makeStage();
+
 
  private:
   ImageBuffer(Connection& c) : conn_(c) {}
@@ -77,9 +79,22 @@ class ImageBuffer {
   // small parts go out from the copy with a core put (which the request
   // carries, no wait), and behind_ bounds what the segment still lacks.
   XImage* side_ = nullptr;
+  // The segment an image that shows its surface in place puts it through
+  // (its shm_), once makeStage made it.
+  static constexpr long kSmallestStaged = 16 * 1024;
+  // Whether the part c went out through the segment.
+  bool stagedPut(Drawable d, GC gc, const Rect& c);
+  XImage* stage_ = nullptr;
+  bool stageAsked_ = false;
+  unsigned long stageSerial_ = 0;  // of the last put from the segment
   Rect behind_{};
   Rect lastOnSide_{};  // written to the copy only, for the put that follows
 };
+
+// A ZPixmap image of w by h in a new shared segment that the server has
+// attached (one round trip), or null where either side refuses; and its end.
+XImage* attachSegment(Connection& c, unsigned w, unsigned h, XShmSegmentInfo* shm);
+void detachSegment(Connection& c, XImage* image, XShmSegmentInfo* shm);
 
 // Decodes rows of any XImage of the connection's visual.
 void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride);

@@ -17,6 +17,7 @@ class RootSource final : public screen::ScreenSource {
   // The last small read is kept until forgotten (see ScreenReader).
   void forget() { reader_.forget(); }
   void forget(const Rect& screenPart) { reader_.forget(screenPart); }
+  void prepare() { reader_.prepare(); }
 
   // With probe set, null unless a 1x1 core GetImage of the root succeeds
   // (Connection::rootReadable, asked as the connection opened): under a

@@ -40,22 +40,46 @@ bool ScreenReader::readFresh(const Rect& r, uint32_t* dst, int stride, size_t co
   return false;
 }
 
+ScreenReader::~ScreenReader() { detachSegment(conn_, segment_, &shm_); }
+
+void ScreenReader::prepare() {
+  if (segmentAsked_) return;
+  segmentAsked_ = true;
+  if (!segment_ && conn_.hasShm()) makeSegment(kShmThreshold);
+}
+
+void ScreenReader::makeSegment(long pixels) {
+  detachSegment(conn_, segment_, &shm_);
+  capacity_ = 0;
+  segment_ = attachSegment(conn_, static_cast<unsigned>(pixels), 1, &shm_);
+  // Shaped to each read below: rows of 32-bit pixels have no padding.
+  if (segment_ && segment_->bits_per_pixel != 32) {
+    detachSegment(conn_, segment_, &shm_);
+    segment_ = nullptr;
+  }
+  if (segment_) capacity_ = pixels;
+}
+
+bool ScreenReader::readShared(const Rect& in, uint32_t* dst, int dstStride) {
+  XImage* image = segment_;
+  image->width = in.width();
+  image->height = in.height();
+  image->bytes_per_line = in.width() * 4;
+  ErrorTrap trap(conn_.display(), false);
+  if (!conn_.shm().GetImage(conn_.display(), conn_.root(), image, in.left, in.top, AllPlanes) ||
+      trap.check() != Success)
+    return false;
+  decodeImage(conn_, image, Rect{0, 0, in.width(), in.height()}, dst, dstStride);
+  return true;
+}
+
 bool ScreenReader::readInside(const Rect& in, uint32_t* dst, int dstStride) {
   Display* dpy = conn_.display();
   const long pixels = static_cast<long>(in.width()) * in.height();
-  if (pixels > kShmThreshold && conn_.hasShm()) {
-    const Size want{in.width(), in.height()};
-    if (!shm_ || shm_->size() != want) {
-      shm_.reset();
-      shm_ = ImageBuffer::create(conn_, want, true);
-      if (shm_ && !shm_->shared()) shm_.reset();
-    }
-    if (shm_) {
-      if (!shm_->fetch(conn_.root(), in.left, in.top)) return false;
-      shm_->read(Rect{0, 0, want.width, want.height}, dst, dstStride);
-      return true;
-    }
-  }
+  // A large read makes the segment as large; a small one uses it once the
+  // owner has prepared it.
+  if (pixels > kShmThreshold && pixels > capacity_ && conn_.hasShm()) makeSegment(pixels);
+  if (pixels <= capacity_) return readShared(in, dst, dstStride);
   ErrorTrap trap(dpy, false);
   switch (readImageInto(dpy, conn_.root(), conn_.depth(), conn_.format().isRgb(), in, dst, dstStride)) {
     case ImageRead::Done:

@@ -1,7 +1,8 @@
 // Reads rectangles of the root window: exactly the part inside the screen,
 // whatever lies outside it black; false when the server would not give the
-// pixels. Small reads use core GetImage (they are
-// bound by the round trip either way); large ones a shared-memory image.
+// pixels. Reads go through a shared-memory segment where the server has
+// MIT-SHM: a large read makes one as large, small ones use the one the
+// owner prepares while nothing waits; core GetImage otherwise.
 #pragma once
 
 #include <memory>
@@ -15,9 +16,16 @@ namespace tw::display::x11 {
 class ScreenReader {
  public:
   explicit ScreenReader(Connection& c) : conn_(c) {}
+  ~ScreenReader();
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
   bool read(const Rect& r, uint32_t* dst);
+  // Makes the segment for small reads: round trips, once, so for a moment
+  // when nothing waits.
+  void prepare();
 
-  // Above this many pixels a read goes through shared memory.
+  // Above this many pixels a read makes a segment of its own size; the one
+  // for small reads takes as many.
   static constexpr long kShmThreshold = 128 * 128;
 
   // The last small read is kept, and the same rectangle read again gives
@@ -34,9 +42,15 @@ class ScreenReader {
  private:
   bool readFresh(const Rect& r, uint32_t* dst, int stride, size_t count);
   bool readInside(const Rect& inside, uint32_t* dst, int dstStride);
+  void makeSegment(long pixels);
+  // A read of no more than capacity_ pixels.
+  bool readShared(const Rect& in, uint32_t* dst, int dstStride);
 
   Connection& conn_;
-  std::unique_ptr<ImageBuffer> shm_;
+  XImage* segment_ = nullptr;
+  XShmSegmentInfo shm_{};
+  long capacity_ = 0;  // pixels
+  bool segmentAsked_ = false;
   Rect recent_{};
   std::vector<uint32_t> recentPixels_;
   bool recentValid_ = false;

@@ -112,6 +112,14 @@ void X11Display::sendPresentations() {
   mapsDue_ = false;
 }
 
+bool X11Display::prepareSegments() {
+  if (!segmentsDue_) return false;
+  segmentsDue_ = false;
+  for (auto& [id, win] : windows_) win->prepareSegment();
+  if (root_) root_->prepare();
+  return true;
+}
+
 void X11Display::sendDueMaps() {
   if (!mapsDue_) return;
   mapsDue_ = false;
@@ -129,6 +137,7 @@ WindowId X11Display::createWindow(const WindowSpec& desc) {
   const WindowId id = nextId_++;
   byXid_[win->xid()] = id;
   windows_[id] = std::move(win);
+  segmentsDue_ = true;
   XFlush(conn_->display());
   return id;
 }
@@ -167,6 +176,7 @@ void X11Display::moveWindow(WindowId w, const Rect& frame) {
   if (X11Window* win = find(w)) {
     forgetRead();
     win->moveTo(frame);
+    segmentsDue_ = true;  // a new size is a new image
     XFlush(conn_->display());
   }
 }
@@ -437,6 +447,9 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     // Settling may wait for a reply, and Xlib queues the events that come
     // meanwhile where poll cannot see them.
     if (!pending_.empty() || XEventsQueued(dpy, QueuedAlready) > 0) continue;
+    // Nothing to do: the moment for the set-up that asks the server (the
+    // shared segments), which a start would otherwise wait for.
+    if (prepareSegments()) continue;
     const int wait = remainingMs(deadline, limited);
     // The screen source's captures complete while we wait for input.
     const int sourceFd = source_ ? source_->pollFd() : -1;

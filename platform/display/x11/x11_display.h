@@ -44,6 +44,9 @@ class X11Display final : public Backend, private EventWaiter {
   void sendPresentations();
   // Maps the windows shown since, each with its picture so far, at once.
   void sendDueMaps();
+  // Makes the shared segments due (windows new or resized, the screen
+  // reader's); whether it asked the server anything.
+  bool prepareSegments();
   bool beginSystemMove(WindowId w, Point p) override;
 
   bool waitEvent(Event& out, int timeoutMs) override;
@@ -140,6 +143,7 @@ class X11Display final : public Backend, private EventWaiter {
   Cursor cursor_ = 0;
   WindowId grabbing_ = 0;
   bool mapsDue_ = false;  // a window shown whose map has not gone out
+  bool segmentsDue_ = true;
   unsigned long grabSerial_ = 0;
   std::bitset<256> keysDown_;
   bool detectableRepeat_ = false;

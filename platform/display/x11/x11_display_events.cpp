@@ -271,6 +271,7 @@ void X11Display::onConfigure(const XConfigureEvent& e) {
   }
   const Rect frame = Rect::fromSize(x, y, e.width, e.height);
   if (!win->noteConfigured(frame)) return;
+  segmentsDue_ = true;
   Event out;
   out.type = ev::windowMoved;
   out.window = id;

@@ -61,6 +61,11 @@ class X11Window {
   // Puts everything presented since the last call, as one part, after the
   // map if that is due.
   void sendPresented();
+  // Gives the window's image its shared segment, if it has none yet (see
+  // ImageBuffer::makeStage).
+  void prepareSegment() {
+    if (image_) image_->makeStage();
+  }
   // What present took and sendPresented has still to show, on the screen.
   Rect unsentOnScreen() const;
   // Whether a put the server took after the request of this serial covered

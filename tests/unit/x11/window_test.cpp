@@ -198,6 +198,39 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   EXPECT_EQ(peerRead(Rect::fromSize(300, 300, 196, 150)), shown);
 }
 
+TEST_F(WindowTest, PutsThroughTheSharedSegmentShowWhatWasDrawn) {
+  const WindowId w = showWindow(panelSpec());
+  x11_->prepareSegments();  // as the first idle wait does
+  Surface s(196, 150);
+  auto paint = [&](const Rect& r, uint32_t tint) {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) s.setPixel(x, y, static_cast<uint32_t>(x << 16 | y << 8) ^ tint);
+  };
+  auto shows = [&] {
+    XSync(x11_->display(), False);
+    return peerRead(Rect::fromSize(300, 300, 196, 150)) == std::vector<uint32_t>(s.data(), s.data() + 196 * 150);
+  };
+  // The whole picture, through the segment.
+  paint(s.bounds(), 0);
+  backend_->present(w, s, s.bounds());
+  x11_->sendPresentations();
+  EXPECT_TRUE(shows());
+  // A part through it again (the server is known to be done with the
+  // segment), then one more before anything came back: that one goes in
+  // the request, and the segment keeps what the server may still read.
+  paint(Rect{10, 20, 60, 45}, 0x0000FF);
+  backend_->present(w, s, Rect{10, 20, 60, 45});
+  x11_->sendPresentations();
+  EXPECT_TRUE(shows());
+  paint(Rect{100, 5, 190, 140}, 0xFF00FF);
+  backend_->present(w, s, Rect{100, 5, 190, 140});
+  x11_->sendPresentations();
+  paint(Rect{0, 100, 120, 150}, 0x00FF00);
+  backend_->present(w, s, Rect{0, 100, 120, 150});
+  x11_->sendPresentations();
+  EXPECT_TRUE(shows());
+}
+
 TEST_F(WindowTest, SharedMemoryIsThereOnceAsked) {
   // libXext is opened at the first ask; the large reads below would still
   // pass over core requests if it did not open, so its calls are checked
@@ -221,11 +254,16 @@ TEST_F(WindowTest, ReadScreenGivesTheRootAndBlackOffTheScreen) {
 
   struct Case {
     Rect r;
+    bool prepareFirst;  // the segments made first, as an idle wait does
   };
-  // 60x60 by core requests; 300x300 through shared memory; one wholly off.
-  for (Case c : {Case{Rect::fromSize(1000, 740, 60, 60)}, Case{Rect::fromSize(800, 600, 300, 300)},
-                 Case{Rect::fromSize(-70, -70, 60, 60)}}) {
-    SCOPED_TRACE(testing::Message() << c.r.left << "," << c.r.top << " " << c.r.width() << "x" << c.r.height());
+  // 60x60 by a core request; then through the small reads' segment; 300x300
+  // through one it grows to; 60x60 again in that one; one wholly off.
+  const Rect square = Rect::fromSize(1000, 740, 60, 60);
+  for (Case c : {Case{square, false}, Case{square, true}, Case{Rect::fromSize(800, 600, 300, 300), false},
+                 Case{square, false}, Case{Rect::fromSize(-70, -70, 60, 60), false}}) {
+    SCOPED_TRACE(testing::Message() << c.r.left << "," << c.r.top << " " << c.r.width() << "x" << c.r.height()
+                                    << (c.prepareFirst ? " prepared" : ""));
+    if (c.prepareFirst) x11_->prepareSegments();
     std::vector<uint32_t> got(static_cast<size_t>(c.r.width()) * c.r.height(), 0xDEADBEEF);
     backend_->readScreen(c.r, got.data());
     const Rect inside = c.r.intersect(Rect{0, 0, 1024, 768});
