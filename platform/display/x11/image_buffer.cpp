@@ -87,56 +87,28 @@ void detachSegment(Connection& c, XImage* image, XShmSegmentInfo* shm) {
   shmdt(shm->shmaddr);
 }
 
-std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size, bool wantShm, bool borrow) {
+std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size) {
   std::unique_ptr<ImageBuffer> b(new ImageBuffer(c));
   const unsigned w = static_cast<unsigned>(std::max(size.width, 1));
   const unsigned h = static_cast<unsigned>(std::max(size.height, 1));
   b->size_ = {static_cast<int>(w), static_cast<int>(h)};
-  Display* dpy = c.display();
-
-  if (wantShm && c.hasShm()) {
-    if (XImage* img = attachSegment(c, w, h, &b->shm_)) {
-      b->image_ = img;
-      b->shared_ = true;
-      return b;
-    }
-  }
-
-  const int pad = 32;
-  XImage* img = XCreateImage(dpy, c.visual(), c.depth(), ZPixmap, 0, nullptr, w, h, pad, 0);
+  XImage* img = XCreateImage(c.display(), c.visual(), c.depth(), ZPixmap, 0, nullptr, w, h, 32, 0);
   if (!img) return nullptr;
-  if (borrow && rowsAreRgb(c, img)) {
-    b->image_ = img;
+  b->image_ = img;
+  if (rowsAreRgb(c, img)) {
     b->borrowed_ = true;
     return b;
   }
   img->data = static_cast<char*>(std::calloc(static_cast<size_t>(img->bytes_per_line), h));
-  if (!img->data) {
-    XDestroyImage(img);
-    return nullptr;
-  }
-  b->image_ = img;
+  if (!img->data) return nullptr;  // the destructor frees the image
   return b;
 }
 
 ImageBuffer::~ImageBuffer() {
-  if (side_) XDestroyImage(side_);
   detachSegment(conn_, stage_, &shm_);
   if (!image_) return;
-  if (borrowed_) {
-    image_->data = nullptr;  // the surface's pixels are not ours to free
-    XDestroyImage(image_);
-  } else if (shared_) {
-    detachSegment(conn_, image_, &shm_);
-  } else {
-    XDestroyImage(image_);  // frees the pixels too
-  }
-}
-
-void ImageBuffer::waitUntilServerDone() {
-  if (!serverReading_) return;
-  XSync(conn_.display(), False);
-  serverReading_ = false;
+  if (borrowed_) image_->data = nullptr;  // the surface's pixels are not ours to free
+  XDestroyImage(image_);
 }
 
 namespace {
@@ -162,30 +134,7 @@ void corePut(Display* dpy, Drawable d, GC gc, XImage* image, const Rect& c) {
   }
 }
 
-void copyRows(const Connection& conn, const Surface& src, XImage* image, const Rect& c) {
-  const bool direct = rowsAreRgb(conn, image);
-  for (int y = c.top; y < c.bottom; ++y) {
-    const uint32_t* in = src.row(y);
-    if (direct) {
-      auto* out = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
-      std::memcpy(out + c.left, in + c.left, static_cast<size_t>(c.width()) * 4);
-    } else {
-      for (int x = c.left; x < c.right; ++x) XPutPixel(image, x, y, conn.format().encode(in[x]));
-    }
-  }
-}
-
 }  // namespace
-
-void ImageBuffer::catchUp() {
-  waitUntilServerDone();
-  if (behind_.empty() || !side_) return;
-  for (int y = behind_.top; y < behind_.bottom; ++y)
-    std::memcpy(image_->data + static_cast<size_t>(y) * image_->bytes_per_line + static_cast<size_t>(behind_.left) * 4,
-                side_->data + static_cast<size_t>(y) * side_->bytes_per_line + static_cast<size_t>(behind_.left) * 4,
-                static_cast<size_t>(behind_.width()) * 4);
-  behind_ = {};
-}
 
 bool ImageBuffer::aimAtSource() {
   if (!source_ || source_->width() <= 0 || source_->height() <= 0) return false;
@@ -204,82 +153,27 @@ void ImageBuffer::write(const Surface& src, const Rect& r) {
     return;
   }
   const Rect c = r.intersect(src.bounds()).intersect(Rect{0, 0, image_->width, image_->height});
-  lastOnSide_ = {};
-  if (c.empty()) return;
-  if (shared_ && !side_ && rowsAreRgb(conn_, image_)) {
-    // Same layout as the segment, so catching up is a copy of rows.
-    side_ = XCreateImage(conn_.display(), conn_.visual(), conn_.depth(), ZPixmap, 0, nullptr,
-                         static_cast<unsigned>(image_->width), static_cast<unsigned>(image_->height), 32,
-                         image_->bytes_per_line);
-    if (side_) {
-      side_->data = static_cast<char*>(std::malloc(static_cast<size_t>(side_->bytes_per_line) * side_->height));
-      if (side_->data) {
-        std::memcpy(side_->data, image_->data, static_cast<size_t>(side_->bytes_per_line) * side_->height);
-      } else {
-        XDestroyImage(side_);
-        side_ = nullptr;
-      }
-    }
+  const PixelFormat format = conn_.format();
+  for (int y = c.top; y < c.bottom; ++y) {
+    const uint32_t* in = src.row(y);
+    for (int x = c.left; x < c.right; ++x) XPutPixel(image_, x, y, format.encode(in[x]));
   }
-  if (side_) {
-    copyRows(conn_, src, side_, c);
-    if (serverReading_ && static_cast<long>(c.width()) * c.height() <= kLargestCorePut) {
-      behind_ = behind_.empty() ? c : behind_.unite(c);
-      lastOnSide_ = c;
-      return;
-    }
-    catchUp();
-  } else {
-    waitUntilServerDone();
-  }
-  copyRows(conn_, src, image_, c);
 }
 
 void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
-  if (borrowed_) return refresh(d, gc, r);
-  const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
-  const Rect onSide = lastOnSide_;
-  lastOnSide_ = {};
-  if (c.empty()) return;
-  if (side_ && !onSide.empty() && c.intersect(onSide) == c) {
-    corePut(conn_.display(), d, gc, side_, c);
+  if (!borrowed_) {
+    const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
+    if (!c.empty()) corePut(conn_.display(), d, gc, image_, c);
     return;
   }
-  if (shared_) {
-    catchUp();
-    conn_.shm().PutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
-    serverReading_ = true;
-  } else {
-    corePut(conn_.display(), d, gc, image_, c);
-  }
-}
-
-void ImageBuffer::refresh(Drawable d, GC gc, const Rect& r) {
-  if (borrowed_) {
-    if (!aimAtSource()) return;
-    Rect c = r.intersect(Rect{0, 0, size_.width, size_.height}).intersect(source_->bounds());
-    if (c.empty()) return;
-    if (stagedPut(d, gc, c)) return;
-    // The surface is what the window shows, at the sides of c too: a part
-    // nearly as wide as the surface goes out as its whole rows, sent in
-    // place (a few pixels more, against a copy of them all).
-    if (size_.width == image_->width && 4L * c.width() >= 3L * image_->width) c = {0, c.top, image_->width, c.bottom};
-    corePut(conn_.display(), d, gc, image_, c);
-    return;
-  }
-  const Rect c = r.intersect(Rect{0, 0, image_->width, image_->height});
-  if (c.empty()) return;
-  if (side_ && !behind_.empty()) {
-    // The segment lacks parts the copy has; the copy is always complete.
-    XPutImage(conn_.display(), d, gc, side_, c.left, c.top, c.left, c.top, c.width(), c.height());
-  } else if (shared_) {
-    // The server may read the segment as often as it likes: only writing
-    // to it must wait for it.
-    conn_.shm().PutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height(), False);
-    serverReading_ = true;
-  } else {
-    XPutImage(conn_.display(), d, gc, image_, c.left, c.top, c.left, c.top, c.width(), c.height());
-  }
+  if (!aimAtSource()) return;
+  Rect c = r.intersect(Rect{0, 0, size_.width, size_.height}).intersect(source_->bounds());
+  if (c.empty() || stagedPut(d, gc, c)) return;
+  // The surface is what the window shows, at the sides of c too: a part
+  // nearly as wide as the surface goes out as its whole rows, sent in
+  // place (a few pixels more, against a copy of them all).
+  if (size_.width == image_->width && 4L * c.width() >= 3L * image_->width) c = {0, c.top, image_->width, c.bottom};
+  corePut(conn_.display(), d, gc, image_, c);
 }
 
 void ImageBuffer::makeStage() {
@@ -290,10 +184,15 @@ void ImageBuffer::makeStage() {
 }
 
 bool ImageBuffer::stagedPut(Drawable d, GC gc, const Rect& c) {
+  if (!stage_) return false;
   Display* dpy = conn_.display();
   // The server has read the segment once a later request's reply or event
-  // came back; until then the part goes out in the request instead.
-  if (!stage_ || (stageSerial_ && LastKnownRequestProcessed(dpy) < stageSerial_)) return false;
+  // came back. Until then a part goes out in the request instead, unless
+  // it is so large that waiting for the server costs less.
+  if (stageSerial_ && LastKnownRequestProcessed(dpy) < stageSerial_) {
+    if (static_cast<long>(c.width()) * c.height() <= kLargestCorePut) return false;
+    XSync(dpy, False);
+  }
   const size_t bytes = static_cast<size_t>(c.width()) * 4;
   for (int y = c.top; y < c.bottom; ++y)
     std::memcpy(stage_->data + static_cast<size_t>(y) * stage_->bytes_per_line + static_cast<size_t>(c.left) * 4,
@@ -303,6 +202,5 @@ bool ImageBuffer::stagedPut(Drawable d, GC gc, const Rect& c) {
                        static_cast<unsigned>(c.height()), False);
   return true;
 }
-
 
 }  // namespace tw::display::x11

@@ -25,13 +25,6 @@ void setLatin1(Display* dpy, ::Window w, Atom property, const std::string& latin
                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
 }
 
-// A window whose every part goes out with a core put at no wait needs no
-// shared segment (nor the ordinary copy kept beside one): the panel's
-// 196 by 150 pixels are well inside that.
-bool wantsSegment(const Rect& frame) {
-  return static_cast<long>(frame.width()) * frame.height() > ImageBuffer::kLargestCorePut;
-}
-
 }  // namespace
 
 X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor)
@@ -97,7 +90,7 @@ X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Curs
   setState();
   if (desc.icon) setIcon(*desc.icon);
 
-  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)}, wantsSegment(frame_), true);
+  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)});
 }
 
 X11Window::~X11Window() {
@@ -165,8 +158,7 @@ void X11Window::moveTo(const Rect& frame) {
   XMoveResizeWindow(conn_.display(), xid_, frame.left, frame.top, static_cast<unsigned>(std::max(frame.width(), 1)),
                     static_cast<unsigned>(std::max(frame.height(), 1)));
   if (resized)
-    image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)}, wantsSegment(frame),
-                                 true);
+    image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)});
 }
 
 bool X11Window::noteConfigured(const Rect& frame) {
@@ -174,7 +166,7 @@ bool X11Window::noteConfigured(const Rect& frame) {
   const bool resized = frame.width() != frame_.width() || frame.height() != frame_.height();
   if (resized) unsent_ = {};  // a new image: the layer presents the new size whole
   frame_ = frame;
-  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()}, wantsSegment(frame), true);
+  if (resized) image_ = ImageBuffer::create(conn_, {frame.width(), frame.height()});
   return true;
 }
 
@@ -281,7 +273,7 @@ bool X11Window::noteExposed(const Rect& r) {
 Rect X11Window::flushExposed() {
   const Rect r = exposed_;
   exposed_ = {};
-  if (image_ && !r.empty()) image_->refresh(xid_, gc_, r);
+  if (image_ && !r.empty()) image_->put(xid_, gc_, r);
   return r;
 }
 

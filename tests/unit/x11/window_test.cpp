@@ -199,36 +199,45 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
 }
 
 TEST_F(WindowTest, PutsThroughTheSharedSegmentShowWhatWasDrawn) {
-  const WindowId w = showWindow(panelSpec());
-  x11_->prepareSegments();  // as the first idle wait does
-  Surface s(196, 150);
-  auto paint = [&](const Rect& r, uint32_t tint) {
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) s.setPixel(x, y, static_cast<uint32_t>(x << 16 | y << 8) ^ tint);
-  };
-  auto shows = [&] {
-    XSync(x11_->display(), False);
-    return peerRead(Rect::fromSize(300, 300, 196, 150)) == std::vector<uint32_t>(s.data(), s.data() + 196 * 150);
-  };
-  // The whole picture, through the segment.
-  paint(s.bounds(), 0);
-  backend_->present(w, s, s.bounds());
-  x11_->sendPresentations();
-  EXPECT_TRUE(shows());
-  // A part through it again (the server is known to be done with the
-  // segment), then one more before anything came back: that one goes in
-  // the request, and the segment keeps what the server may still read.
-  paint(Rect{10, 20, 60, 45}, 0x0000FF);
-  backend_->present(w, s, Rect{10, 20, 60, 45});
-  x11_->sendPresentations();
-  EXPECT_TRUE(shows());
-  paint(Rect{100, 5, 190, 140}, 0xFF00FF);
-  backend_->present(w, s, Rect{100, 5, 190, 140});
-  x11_->sendPresentations();
-  paint(Rect{0, 100, 120, 150}, 0x00FF00);
-  backend_->present(w, s, Rect{0, 100, 120, 150});
-  x11_->sendPresentations();
-  EXPECT_TRUE(shows());
+  // The panel's size, and one whose parts are too large to go in the
+  // request while the server may still read the segment: they wait for it.
+  for (Size size : {Size{196, 150}, Size{400, 300}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const Rect frame = Rect::fromSize(300, 300, size.width, size.height);
+    const WindowId w = showWindow(panelSpec(frame));
+    x11_->prepareSegments();  // as the first idle wait does
+    Surface s(size.width, size.height);
+    auto paint = [&](const Rect& r, uint32_t tint) {
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) s.setPixel(x, y, (static_cast<uint32_t>(x << 16 | y << 8) ^ tint) & 0xFFFFFFu);
+    };
+    auto shows = [&] {
+      XSync(x11_->display(), False);
+      return peerRead(frame) == std::vector<uint32_t>(s.data(), s.data() + static_cast<size_t>(s.width()) * s.height());
+    };
+    // The whole picture, through the segment.
+    paint(s.bounds(), 0);
+    backend_->present(w, s, s.bounds());
+    x11_->sendPresentations();
+    EXPECT_TRUE(shows());
+    // A part through it again (the server is known to be done with the
+    // segment), then more before anything came back: they go in the
+    // request (or wait, if large), and the segment keeps what the server
+    // may still read.
+    paint(Rect{10, 20, 60, 45}, 0x0000FF);
+    backend_->present(w, s, Rect{10, 20, 60, 45});
+    x11_->sendPresentations();
+    EXPECT_TRUE(shows());
+    const Rect right{size.width / 2, 5, size.width - 6, size.height - 10};
+    const Rect bottom{0, size.height / 2, size.width * 3 / 5, size.height};
+    for (auto [r, tint] : {std::pair{right, 0xFF00FFu}, std::pair{bottom, 0x00FF00u}, std::pair{s.bounds(), 0x808080u}}) {
+      paint(r, tint);
+      backend_->present(w, s, r);
+      x11_->sendPresentations();
+    }
+    EXPECT_TRUE(shows());
+    backend_->destroyWindow(w);
+  }
 }
 
 TEST_F(WindowTest, SharedMemoryIsThereOnceAsked) {
