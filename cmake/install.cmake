@@ -59,7 +59,7 @@ install(FILES ${packaging}/org.tintwell.Tintwell.metainfo.xml DESTINATION ${CMAK
 # The X libraries linked into the program ship their copyright notices with
 # it, as their licences ask; Debian keeps each in its runtime package's doc.
 if(TINTWELL_STATIC_X11)
-  foreach(pair libX11:libx11-6 libX11-xcb:libx11-xcb1 libxcb:libxcb1 libXau:libxau6 libXdmcp:libxdmcp6 libXext:libxext6)
+  foreach(pair libX11:libx11-6 libX11-xcb:libx11-xcb1 libxcb:libxcb1 libXau:libxau6 libXdmcp:libxdmcp6)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 lib)
     list(GET pair 1 package)

@@ -88,12 +88,12 @@ endforeach()
 # the program calls are in it. Debian's -dev packages carry the archives.
 # OFF links them as shared libraries, for a distribution that wants every
 # program to take a fixed libX11 without being rebuilt.
-tw_option(TINTWELL_STATIC_X11 "Link Xlib, libX11-xcb, libxcb, libXau, libXdmcp and libXext into the program")
+tw_option(TINTWELL_STATIC_X11 "Link Xlib, libX11-xcb, libxcb, libXau and libXdmcp into the program")
 tw_option_mode(TINTWELL_STATIC_X11 tw_static_x11)
 set(TW_X11_ARCHIVES "")
 if(NOT tw_static_x11 STREQUAL "OFF")
   # In the order they call each other: the linker reads each archive once.
-  foreach(lib Xext X11-xcb X11 xcb Xau Xdmcp)
+  foreach(lib X11-xcb X11 xcb Xau Xdmcp)
     find_library(TW_ARCHIVE_${lib} NAMES lib${lib}.a)
     if(TW_ARCHIVE_${lib})
       list(APPEND TW_X11_ARCHIVES ${TW_ARCHIVE_${lib}})

@@ -24,13 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the clipboard's image/png; on Wayland desktops the compositor's capture
 # (libwayland-client) and the portal's routes (libdbus, libpipewire).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
-# libXext, for shared memory with the X server, opened at its first use
-# where the X libraries are not linked in.
-if(NOT TINTWELL_STATIC_X11)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libxext6")
-else()
-  # Linked in, Xlib still reads its locale files (the first key's text), which
-  # come with libX11's data rather than with the library.
+# Linked in, Xlib still reads its locale files (the first key's text), which
+# come with libX11's data rather than with the library.
+if(TINTWELL_STATIC_X11)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libx11-data")
 endif()
 # Help opens through xdg-open; without it the program still runs.

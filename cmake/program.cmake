@@ -27,15 +27,9 @@ if(TW_PROGRAM_SOURCES)
   # start, and libraries nothing calls (libm) are not loaded at all; code
   # nothing reaches is left out, so the pages mapped at start are fewer.
   target_link_options(tintwell PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,--gc-sections)
-  # Xlib and its libraries from their archives (cmake/options.cmake). The
-  # backend names MIT-SHM's calls weakly, to open libXext at their first use
-  # when it is a shared library; linked in, they are asked for by name, or
-  # the archive would give nothing for a weak name.
+  # Xlib and its libraries from their archives (cmake/options.cmake).
   if(TINTWELL_STATIC_X11)
     set_target_properties(tintwell PROPERTIES TW_STATIC_X11 ON)
-    foreach(call QueryVersion CreateImage Attach Detach PutImage GetImage)
-      target_link_options(tintwell PRIVATE -Wl,--undefined=XShm${call})
-    endforeach()
   endif()
   # The kernel maps the code around each page a process touches, 64 KB or
   # more at a time: the functions a start runs are placed together at the

@@ -4,44 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/shared_library.h"
 #include "display/x11/error_trap.h"
-
-// MIT-SHM's calls, named weakly: they are null unless libXext was linked
-// (the program links it in from its archive, cmake/program.cmake; the tests
-// link the shared library); null, libXext is opened at the first ask.
-extern "C" {
-decltype(::XShmQueryVersion) XShmQueryVersion __attribute__((weak));
-decltype(::XShmCreateImage) XShmCreateImage __attribute__((weak));
-decltype(::XShmAttach) XShmAttach __attribute__((weak));
-decltype(::XShmDetach) XShmDetach __attribute__((weak));
-decltype(::XShmPutImage) XShmPutImage __attribute__((weak));
-decltype(::XShmGetImage) XShmGetImage __attribute__((weak));
-}
+#include "display/x11/image_request.h"
 
 namespace tw::display::x11 {
 
 namespace {
-
-// The calls as linked, when libXext is.
-bool linkedShm(ShmCalls& c) {
-  if (!&::XShmQueryVersion || !&::XShmCreateImage || !&::XShmAttach || !&::XShmDetach || !&::XShmPutImage ||
-      !&::XShmGetImage)
-    return false;
-  c = {&::XShmQueryVersion, &::XShmCreateImage, &::XShmAttach, &::XShmDetach, &::XShmPutImage, &::XShmGetImage};
-  return true;
-}
-
-// The calls from libXext opened now; false, and why on stderr, without it.
-bool openShm(ShmCalls& c) {
-  static SharedLibrary xext({"libXext.so.6"});
-  if (xext.bind(c.QueryVersion, "XShmQueryVersion") && xext.bind(c.CreateImage, "XShmCreateImage") &&
-      xext.bind(c.Attach, "XShmAttach") && xext.bind(c.Detach, "XShmDetach") &&
-      xext.bind(c.PutImage, "XShmPutImage") && xext.bind(c.GetImage, "XShmGetImage"))
-    return true;
-  std::fprintf(stderr, "tintwell: no shared memory with the X server: %s\n", xext.error().c_str());
-  return false;
-}
 
 bool waylandSession() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -83,6 +51,7 @@ std::unique_ptr<Connection> Connection::open() {
   c->xcb_ = XGetXCBConnection(dpy);
   c->startAtoms_ = Atoms::ask(c->xcb_, AtomGroup::Start);
   c->probe_ = c->askProbe();
+  c->shmQuery_ = xcb_query_extension(c->xcb_, 7, "MIT-SHM").sequence;
   xcb_flush(c->xcb_);
   return c;
 }
@@ -122,11 +91,11 @@ const Atoms& Connection::clipboardAtoms() {
 bool Connection::hasShm() {
   if (!shmAsked_) {
     shmAsked_ = true;
-    ShmCalls& c = shmCalls_;
-    if (!linkedShm(c) && !openShm(c)) return shm_ = false;
-    int major = 0, minor = 0;
-    Bool pixmaps = False;
-    shm_ = c.QueryVersion(dpy_, &major, &minor, &pixmaps) == True;
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(xcb_, xcb_query_extension_cookie_t{shmQuery_}, nullptr);
+    shmOpcode_ = reply && reply->present ? reply->major_opcode : 0;
+    std::free(reply);
+    // The segments hold our surfaces' words as they are.
+    shm_ = shmOpcode_ != 0 && serverHasWordPixels(dpy_, depth_) && format_.isRgb();
   }
   return shm_;
 }

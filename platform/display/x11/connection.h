@@ -11,19 +11,6 @@
 
 namespace tw::display::x11 {
 
-// MIT-SHM's calls. They live in libXext: linked into the program with Xlib,
-// or, where Xlib is a shared library, opened when a connection first asks
-// for shared memory (hasShm), so that a start, which needs none, maps none
-// of it.
-struct ShmCalls {
-  decltype(&::XShmQueryVersion) QueryVersion = nullptr;
-  decltype(&::XShmCreateImage) CreateImage = nullptr;
-  decltype(&::XShmAttach) Attach = nullptr;
-  decltype(&::XShmDetach) Detach = nullptr;
-  decltype(&::XShmPutImage) PutImage = nullptr;
-  decltype(&::XShmGetImage) GetImage = nullptr;
-};
-
 class Connection {
  public:
   // Null when no display opens; the reason is then on stderr.
@@ -54,12 +41,11 @@ class Connection {
   // Asks the server again (after a failed read of the root).
   void refreshRootSize();
 
-  // Asked of the server the first time (two round trips a start that
-  // needs no shared memory does without); false too where libXext does not
-  // open.
+  // Whether MIT-SHM serves us (ShmSegment): the server has it, asked as the
+  // connection opened, and its pixels are our surfaces' words.
   bool hasShm();
-  // The calls, once hasShm() has said true.
-  const ShmCalls& shm() const { return shmCalls_; }
+  // The extension's opcode, once hasShm() has said true.
+  int shmOpcode() const { return shmOpcode_; }
   // A shared-memory attach failed (a remote server): use core requests.
   void disableShm() { shm_ = false; shmAsked_ = true; }
 
@@ -89,9 +75,10 @@ class Connection {
   bool clipboardAtoms_ = false;
   bool laterAtoms_ = false;
   Size rootSize_;
+  unsigned shmQuery_ = 0;  // the extension's query, until its answer is taken
+  int shmOpcode_ = 0;
   bool shm_ = false;
   bool shmAsked_ = false;
-  ShmCalls shmCalls_;
 };
 
 }  // namespace tw::display::x11

@@ -1,14 +1,10 @@
 #include "display/x11/image_buffer.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
-#include "display/x11/error_trap.h"
 
 namespace tw::display::x11 {
 
@@ -22,17 +18,17 @@ bool rowsAreRgb(const Connection& c, const XImage* image) {
   return image->bits_per_pixel == 32 && hostOrder(image) && c.format().isRgb();
 }
 
-// One row of 32-bit pixels with the byte above the colour cleared. Eight at
-// a time with the rows kept apart, so that -O2 (whose vectoriser takes only
-// loops it needs no scalar rest for) makes vector code of the block.
+}  // namespace
+
+// Eight at a time with the rows kept apart, so that -O2 (whose vectoriser
+// takes only loops it needs no scalar rest for) makes vector code of the
+// block.
 void maskRow(const uint32_t* __restrict in, uint32_t* __restrict out, int width) {
   int x = 0;
   for (; x + 8 <= width; x += 8)
     for (int k = 0; k < 8; ++k) out[x + k] = in[x + k] & 0xFFFFFFu;
   for (; x < width; ++x) out[x] = in[x] & 0xFFFFFFu;
 }
-
-}  // namespace
 
 void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride) {
   // Locals throughout: the rows written could alias r for all the compiler
@@ -49,42 +45,6 @@ void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* ds
       for (int x = 0; x < width; ++x) out[x] = format.decode(static_cast<uint32_t>(XGetPixel(image, left + x, y)));
     }
   }
-}
-
-XImage* attachSegment(Connection& c, unsigned w, unsigned h, XShmSegmentInfo* shm) {
-  Display* dpy = c.display();
-  XImage* img = c.shm().CreateImage(dpy, c.visual(), c.depth(), ZPixmap, nullptr, shm, w, h);
-  if (!img) return nullptr;
-  shm->shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
-  if (shm->shmid >= 0) {
-    void* addr = shmat(shm->shmid, nullptr, 0);
-    if (addr != reinterpret_cast<void*>(-1)) {
-      shm->shmaddr = img->data = static_cast<char*>(addr);
-      shm->readOnly = False;  // XShmGetImage writes into it
-      ErrorTrap trap(dpy);
-      const bool attached = c.shm().Attach(dpy, shm) && trap.check() == Success;
-      // Marked for removal now, so the segment goes with the last detach
-      // even if the process dies.
-      shmctl(shm->shmid, IPC_RMID, nullptr);
-      if (attached) return img;
-      shmdt(addr);
-      c.disableShm();
-    } else {
-      shmctl(shm->shmid, IPC_RMID, nullptr);
-    }
-  }
-  img->data = nullptr;
-  XDestroyImage(img);
-  return nullptr;
-}
-
-void detachSegment(Connection& c, XImage* image, XShmSegmentInfo* shm) {
-  if (!image) return;
-  c.shm().Detach(c.display(), shm);
-  XSync(c.display(), False);
-  image->data = nullptr;
-  XDestroyImage(image);  // frees the structure only
-  shmdt(shm->shmaddr);
 }
 
 std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size) {
@@ -105,7 +65,6 @@ std::unique_ptr<ImageBuffer> ImageBuffer::create(Connection& c, Size size) {
 }
 
 ImageBuffer::~ImageBuffer() {
-  detachSegment(conn_, stage_, &shm_);
   if (!image_) return;
   if (borrowed_) image_->data = nullptr;  // the surface's pixels are not ours to free
   XDestroyImage(image_);
@@ -179,8 +138,8 @@ void ImageBuffer::put(Drawable d, GC gc, const Rect& r) {
 void ImageBuffer::makeStage() {
   if (stageAsked_ || !borrowed_) return;
   stageAsked_ = true;
-  if (static_cast<long>(size_.width) * size_.height < kSmallestStaged || !conn_.hasShm()) return;
-  stage_ = attachSegment(conn_, static_cast<unsigned>(size_.width), static_cast<unsigned>(size_.height), &shm_);
+  if (static_cast<long>(size_.width) * size_.height < kSmallestStaged) return;
+  stage_ = ShmSegment::attach(conn_, static_cast<size_t>(size_.width) * size_.height * 4);
 }
 
 bool ImageBuffer::stagedPut(Drawable d, GC gc, const Rect& c) {
@@ -195,11 +154,9 @@ bool ImageBuffer::stagedPut(Drawable d, GC gc, const Rect& c) {
   }
   const size_t bytes = static_cast<size_t>(c.width()) * 4;
   for (int y = c.top; y < c.bottom; ++y)
-    std::memcpy(stage_->data + static_cast<size_t>(y) * stage_->bytes_per_line + static_cast<size_t>(c.left) * 4,
-                source_->row(y) + c.left, bytes);
+    std::memcpy(stage_->pixels() + static_cast<size_t>(y) * size_.width + c.left, source_->row(y) + c.left, bytes);
   stageSerial_ = NextRequest(dpy);
-  conn_.shm().PutImage(dpy, d, gc, stage_, c.left, c.top, c.left, c.top, static_cast<unsigned>(c.width()),
-                       static_cast<unsigned>(c.height()), False);
+  stage_->put(d, gc, size_, c);
   return true;
 }
 

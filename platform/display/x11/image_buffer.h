@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "display/x11/connection.h"
+#include "display/x11/shm_segment.h"
 #include "gdi/geometry.h"
 #include "gdi/surface.h"
 
@@ -61,16 +62,13 @@ class ImageBuffer {
   bool borrowed_ = false;
   const Surface* source_ = nullptr;
   // The segment a put goes through, once makeStage made it.
-  XImage* stage_ = nullptr;
-  XShmSegmentInfo shm_{};
+  std::unique_ptr<ShmSegment> stage_;
   bool stageAsked_ = false;
   unsigned long stageSerial_ = 0;  // of the last put from the segment
 };
 
-// A ZPixmap image of w by h in a new shared segment that the server has
-// attached (one round trip), or null where either side refuses; and its end.
-XImage* attachSegment(Connection& c, unsigned w, unsigned h, XShmSegmentInfo* shm);
-void detachSegment(Connection& c, XImage* image, XShmSegmentInfo* shm);
+// One row of 32-bit pixels with the byte above the colour cleared.
+void maskRow(const uint32_t* __restrict in, uint32_t* __restrict out, int width);
 
 // Decodes rows of any XImage of the connection's visual.
 void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride);

@@ -3,6 +3,7 @@
 // Xlib's interface for issuing a protocol request of one's own, kept to this
 // file: its macros are not for the rest of the backend.
 #include <X11/Xlibint.h>
+#include <X11/extensions/shmproto.h>
 
 #include <bit>
 
@@ -29,6 +30,8 @@ void clearPadding(uint32_t* row, int width) {
 }
 
 }  // namespace
+
+bool serverHasWordPixels(Display* dpy, int depth) { return wordsPerPixel(dpy, depth); }
 
 ImageRead readImageInto(Display* dpy, Drawable d, int depth, bool rgb, const Rect& r, uint32_t* dst, int dstStride) {
   if (!rgb || r.empty() || !wordsPerPixel(dpy, depth)) return ImageRead::Unsuitable;
@@ -67,6 +70,78 @@ ImageRead readImageInto(Display* dpy, Drawable d, int depth, bool rgb, const Rec
   SyncHandle();
   for (int y = 0; y < height; ++y) clearPadding(dst + static_cast<size_t>(y) * dstStride, width);
   return ImageRead::Done;
+}
+
+void shmAttach(Display* dpy, int major, XID segment, int shmid) {
+  LockDisplay(dpy);
+  xShmAttachReq* req;
+  GetReq(ShmAttach, req);
+  req->reqType = static_cast<CARD8>(major);
+  req->shmReqType = X_ShmAttach;
+  req->shmseg = static_cast<CARD32>(segment);
+  req->shmid = static_cast<CARD32>(shmid);
+  req->readOnly = xFalse;  // reads of the screen write into it
+  UnlockDisplay(dpy);
+  SyncHandle();
+}
+
+void shmDetach(Display* dpy, int major, XID segment) {
+  LockDisplay(dpy);
+  xShmDetachReq* req;
+  GetReq(ShmDetach, req);
+  req->reqType = static_cast<CARD8>(major);
+  req->shmReqType = X_ShmDetach;
+  req->shmseg = static_cast<CARD32>(segment);
+  UnlockDisplay(dpy);
+  SyncHandle();
+}
+
+void shmPutImage(Display* dpy, int major, XID segment, Drawable d, GC gc, Size total, const Rect& r, int depth) {
+  LockDisplay(dpy);
+  FlushGC(dpy, gc);
+  xShmPutImageReq* req;
+  GetReq(ShmPutImage, req);
+  req->reqType = static_cast<CARD8>(major);
+  req->shmReqType = X_ShmPutImage;
+  req->drawable = static_cast<CARD32>(d);
+  req->gc = static_cast<CARD32>(gc->gid);
+  req->totalWidth = static_cast<CARD16>(total.width);
+  req->totalHeight = static_cast<CARD16>(total.height);
+  req->srcX = static_cast<CARD16>(r.left);
+  req->srcY = static_cast<CARD16>(r.top);
+  req->srcWidth = static_cast<CARD16>(r.width());
+  req->srcHeight = static_cast<CARD16>(r.height());
+  req->dstX = static_cast<INT16>(r.left);
+  req->dstY = static_cast<INT16>(r.top);
+  req->depth = static_cast<CARD8>(depth);
+  req->format = ZPixmap;
+  req->sendEvent = xFalse;
+  req->shmseg = static_cast<CARD32>(segment);
+  req->offset = 0;
+  UnlockDisplay(dpy);
+  SyncHandle();
+}
+
+bool shmGetImage(Display* dpy, int major, XID segment, Drawable d, const Rect& r) {
+  LockDisplay(dpy);
+  xShmGetImageReq* req;
+  GetReq(ShmGetImage, req);
+  req->reqType = static_cast<CARD8>(major);
+  req->shmReqType = X_ShmGetImage;
+  req->drawable = static_cast<CARD32>(d);
+  req->x = static_cast<INT16>(r.left);
+  req->y = static_cast<INT16>(r.top);
+  req->width = static_cast<CARD16>(r.width());
+  req->height = static_cast<CARD16>(r.height());
+  req->planeMask = static_cast<CARD32>(AllPlanes);
+  req->format = ZPixmap;
+  req->shmseg = static_cast<CARD32>(segment);
+  req->offset = 0;
+  xShmGetImageReply rep;
+  const bool ok = _XReply(dpy, reinterpret_cast<xReply*>(&rep), 0, xFalse) != 0;
+  UnlockDisplay(dpy);
+  SyncHandle();
+  return ok;
 }
 
 }  // namespace tw::display::x11

@@ -40,36 +40,23 @@ bool ScreenReader::readFresh(const Rect& r, uint32_t* dst, int stride, size_t co
   return false;
 }
 
-ScreenReader::~ScreenReader() { detachSegment(conn_, segment_, &shm_); }
-
 void ScreenReader::prepare() {
   if (segmentAsked_) return;
   segmentAsked_ = true;
-  if (!segment_ && conn_.hasShm()) makeSegment(kShmThreshold);
+  if (!segment_) makeSegment(kShmThreshold);
 }
 
 void ScreenReader::makeSegment(long pixels) {
-  detachSegment(conn_, segment_, &shm_);
-  capacity_ = 0;
-  segment_ = attachSegment(conn_, static_cast<unsigned>(pixels), 1, &shm_);
-  // Shaped to each read below: rows of 32-bit pixels have no padding.
-  if (segment_ && segment_->bits_per_pixel != 32) {
-    detachSegment(conn_, segment_, &shm_);
-    segment_ = nullptr;
-  }
-  if (segment_) capacity_ = pixels;
+  segment_.reset();
+  segment_ = ShmSegment::attach(conn_, static_cast<size_t>(pixels) * 4);
+  capacity_ = segment_ ? pixels : 0;
 }
 
 bool ScreenReader::readShared(const Rect& in, uint32_t* dst, int dstStride) {
-  XImage* image = segment_;
-  image->width = in.width();
-  image->height = in.height();
-  image->bytes_per_line = in.width() * 4;
-  ErrorTrap trap(conn_.display(), false);
-  if (!conn_.shm().GetImage(conn_.display(), conn_.root(), image, in.left, in.top, AllPlanes) ||
-      trap.check() != Success)
-    return false;
-  decodeImage(conn_, image, Rect{0, 0, in.width(), in.height()}, dst, dstStride);
+  if (!segment_->read(conn_.root(), in)) return false;
+  const uint32_t* rows = segment_->pixels();
+  for (int y = 0; y < in.height(); ++y)
+    maskRow(rows + static_cast<size_t>(y) * in.width(), dst + static_cast<size_t>(y) * dstStride, in.width());
   return true;
 }
 

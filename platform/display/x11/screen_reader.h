@@ -10,15 +10,13 @@
 
 #include "display/x11/connection.h"
 #include "display/x11/image_buffer.h"
+#include "display/x11/shm_segment.h"
 
 namespace tw::display::x11 {
 
 class ScreenReader {
  public:
   explicit ScreenReader(Connection& c) : conn_(c) {}
-  ~ScreenReader();
-  ScreenReader(const ScreenReader&) = delete;
-  ScreenReader& operator=(const ScreenReader&) = delete;
   bool read(const Rect& r, uint32_t* dst);
   // Makes the segment for small reads: round trips, once, so for a moment
   // when nothing waits.
@@ -47,8 +45,7 @@ class ScreenReader {
   bool readShared(const Rect& in, uint32_t* dst, int dstStride);
 
   Connection& conn_;
-  XImage* segment_ = nullptr;
-  XShmSegmentInfo shm_{};
+  std::unique_ptr<ShmSegment> segment_;
   long capacity_ = 0;  // pixels
   bool segmentAsked_ = false;
   Rect recent_{};

@@ -3,6 +3,7 @@
 #include "x11_fixture.h"  // first: the backend's names before Xlib's macros
 #include "display/screen/screen_source.h"
 #include "display/x11/connection.h"
+#include "display/x11/shm_segment.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -241,14 +242,17 @@ TEST_F(WindowTest, PutsThroughTheSharedSegmentShowWhatWasDrawn) {
 }
 
 TEST_F(WindowTest, SharedMemoryIsThereOnceAsked) {
-  // libXext is opened at the first ask; the large reads below would still
-  // pass over core requests if it did not open, so its calls are checked
-  // here.
+  // Xvfb has MIT-SHM: the reads and puts below go through segments, which
+  // would silently fall back to core requests if none attached.
   auto c = display::x11::Connection::open();
   ASSERT_TRUE(c);
   ASSERT_TRUE(c->hasShm());
-  const display::x11::ShmCalls& shm = c->shm();
-  EXPECT_TRUE(shm.QueryVersion && shm.CreateImage && shm.Attach && shm.Detach && shm.PutImage && shm.GetImage);
+  EXPECT_NE(c->shmOpcode(), 0);
+  const auto segment = display::x11::ShmSegment::attach(*c, 64 * 4);
+  ASSERT_TRUE(segment);
+  ASSERT_TRUE(segment->read(c->root(), Rect::fromSize(0, 0, 8, 8)));
+  // Off the root, the server refuses the read: an error, reported.
+  EXPECT_FALSE(segment->read(c->root(), Rect::fromSize(1020, 0, 8, 8)));
 }
 
 TEST_F(WindowTest, ReadScreenGivesTheRootAndBlackOffTheScreen) {
