@@ -13,7 +13,9 @@ struct ErrorContext {
 }  // namespace
 
 int handleXError(Display* dpy, XErrorEvent* e) {
-  if (ErrorTrap* t = errors.innermost; t && t->dpy_ == dpy) {
+  // The error of a request goes to the innermost trap made before it.
+  for (ErrorTrap* t = errors.innermost; t; t = t->outer_) {
+    if (t->dpy_ != dpy || e->serial < t->first_) continue;
     if (t->code_ == Success) t->code_ = e->error_code;
     return 0;
   }
@@ -26,19 +28,24 @@ int handleXError(Display* dpy, XErrorEvent* e) {
 
 void installErrorHandler() { XSetErrorHandler(handleXError); }
 
-ErrorTrap::ErrorTrap(Display* dpy, bool sync) : dpy_(dpy), outer_(errors.innermost), sync_(sync) {
-  if (sync_) XSync(dpy_, False);
+ErrorTrap::ErrorTrap(Display* dpy, bool sync)
+    : dpy_(dpy), outer_(errors.innermost), sync_(sync), first_(NextRequest(dpy)) {
   errors.innermost = this;
 }
 
 ErrorTrap::~ErrorTrap() {
-  if (sync_) XSync(dpy_, False);
+  syncIfAsked();
   errors.innermost = outer_;
 }
 
 int ErrorTrap::check() {
-  if (sync_) XSync(dpy_, False);
+  syncIfAsked();
   return code_;
+}
+
+void ErrorTrap::syncIfAsked() {
+  // Once every request sent is known to be answered, so are their errors.
+  if (sync_ && LastKnownRequestProcessed(dpy_) + 1 != NextRequest(dpy_)) XSync(dpy_, False);
 }
 
 }  // namespace tw::display::x11

@@ -12,22 +12,26 @@ void installErrorHandler();
 
 class ErrorTrap {
  public:
-  // Syncs first, so that earlier requests' errors are not counted here.
-  // Around a request that waits for its reply, sync = false saves the round
-  // trips: its error has arrived by the time the reply has.
+  // Catches the errors of the requests made while it lives; earlier ones'
+  // go to an outer trap or to stderr. Around a request that waits for its
+  // reply, sync = false saves the round trip: its error has arrived by the
+  // time the reply has.
   explicit ErrorTrap(Display* dpy, bool sync = true);
   ~ErrorTrap();
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
 
   // Returns the first error code caught so far (Success if none), after a
-  // sync unless the trap was made without.
+  // sync unless the trap was made without (or every request is answered).
   int check();
 
  private:
+  void syncIfAsked();
+
   Display* dpy_;
   ErrorTrap* outer_;
   bool sync_;
+  unsigned long first_;  // the serial of the first request it covers
   int code_ = Success;
   friend int handleXError(Display*, XErrorEvent*);
 };
