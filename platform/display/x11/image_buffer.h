@@ -39,7 +39,7 @@ class ImageBuffer {
   // put it through, where the server has MIT-SHM and the image is large
   // enough: a put then copies the part into the segment, and the server
   // takes it from there rather than from the request. Asks the server
-  // (round trips), so the owner calls it when nothing waits; once per image.
+  // (a round trip), so the owner calls it when nothing waits; once per image.
   void makeStage();
 
   // The largest part that goes out in the request while the server may

@@ -18,7 +18,7 @@ class ScreenReader {
  public:
   explicit ScreenReader(Connection& c) : conn_(c) {}
   bool read(const Rect& r, uint32_t* dst);
-  // Makes the segment for small reads: round trips, once, so for a moment
+  // Makes the segment for small reads: a round trip, once, so for a moment
   // when nothing waits.
   void prepare();
 
