@@ -443,6 +443,33 @@ TEST_F(WindowTest, WaitEventTimesOutAndWakes) {
   t.join();
 }
 
+class NoShmWindowTest : public X11Test {
+ protected:
+  NoShmWindowTest() : X11Test("1024x768x24", {"-extension", "MIT-SHM"}) {}
+};
+
+TEST_F(NoShmWindowTest, PutsAndReadsGoInTheRequestsWhereTheServerHasNoSharedMemory) {
+  auto c = display::x11::Connection::open();
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->hasShm());
+  const Rect frame = Rect::fromSize(300, 300, 196, 150);
+  const WindowId w = showWindow(panelSpec(frame));
+  x11_->prepareSegments();  // asks for none
+  Surface s(196, 150);
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 196; ++x) s.setPixel(x, y, static_cast<uint32_t>(x << 16 | y << 8 | 0x40));
+  backend_->present(w, s, s.bounds());
+  x11_->sendPresentations();
+  XSync(x11_->display(), False);
+  EXPECT_EQ(peerRead(frame), std::vector<uint32_t>(s.data(), s.data() + 196 * 150));
+  // A small read and one large enough to want a segment of its own.
+  for (Rect r : {Rect::fromSize(330, 320, 60, 60), Rect::fromSize(250, 250, 300, 300)}) {
+    std::vector<uint32_t> got(static_cast<size_t>(r.width()) * r.height());
+    ASSERT_TRUE(backend_->readScreen(r, got.data()));
+    EXPECT_EQ(got, peerRead(r));
+  }
+}
+
 class DeepWindowTest : public X11Test {
  protected:
   DeepWindowTest() : X11Test("640x480x16") {}

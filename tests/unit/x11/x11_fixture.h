@@ -31,7 +31,8 @@ using display::WindowSpec;
 
 class X11Test : public ::testing::Test {
  protected:
-  explicit X11Test(const std::string& screen = "1024x768x24") : server_(screen) {}
+  explicit X11Test(const std::string& screen = "1024x768x24", const std::vector<std::string>& serverOptions = {})
+      : server_(screen, serverOptions) {}
 
   void SetUp() override {
     SKIP_WITHOUT_XVFB(server_);

@@ -110,7 +110,7 @@ bool waitUntilManaging(const std::string& display, std::chrono::milliseconds lim
 
 bool Xvfb::installed() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
-Xvfb::Xvfb(const std::string& screen) {
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& extra) {
   privateSession();
   if (!installed()) return;
   int fds[2];
@@ -125,8 +125,11 @@ Xvfb::Xvfb(const std::string& screen) {
     // -noreset: a test that closes its last connection and opens a new one
     // must not meet the server in the middle of its reset, which refuses
     // connections on a loaded machine.
-    execlp("Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset", "-displayfd",
-           fd.c_str(), static_cast<char*>(nullptr));
+    std::vector<const char*> argv{"Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset", "-displayfd",
+                                  fd.c_str()};
+    for (const std::string& a : extra) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execvp("Xvfb", const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(fds[1]);

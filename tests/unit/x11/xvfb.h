@@ -5,17 +5,19 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 
 namespace tw::testing_x11 {
 
 // Starts `Xvfb -displayfd` on a free display and points DISPLAY at it;
 // kills it when destroyed. ok() is false when Xvfb is not installed.
+// extra: more of the server's options (an extension turned off).
 // Before the first server starts, the test process gets a session of its
 // own (see privateSession), which the server and every client inherit.
 class Xvfb {
  public:
-  explicit Xvfb(const std::string& screen = "1024x768x24");
+  explicit Xvfb(const std::string& screen = "1024x768x24", const std::vector<std::string>& extra = {});
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
