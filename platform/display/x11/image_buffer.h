@@ -24,7 +24,6 @@ class ImageBuffer {
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 
-  Size size() const { return size_; }
   // Whether src is not the surface this image shows in place: what it
   // shows of another must go out before src is written.
   bool showsOtherThan(const Surface& src) const { return borrowed_ && source_ && source_ != &src; }
@@ -42,13 +41,13 @@ class ImageBuffer {
   // (a round trip), so the owner calls it when nothing waits; once per image.
   void makeStage();
 
+ private:
   // The largest part that goes out in the request while the server may
   // still be reading the segment; a larger one waits for the server.
   static constexpr long kLargestCorePut = 64 * 1024;
   // The smallest image given a segment.
   static constexpr long kSmallestStaged = 16 * 1024;
 
- private:
   ImageBuffer(Connection& c) : conn_(c) {}
   // Points the image at the surface it shows; false when there is none.
   bool aimAtSource();

@@ -9,15 +9,25 @@
 
 namespace tw::display::x11 {
 
-namespace {
-
-bool wordsPerPixel(Display* dpy, int depth) {
+bool serverHasWordPixels(Display* dpy, int depth) {
   if (dpy->byte_order != (std::endian::native == std::endian::little ? LSBFirst : MSBFirst)) return false;
   for (int i = 0; i < dpy->nformats; ++i) {
     const ScreenFormat& f = dpy->pixmap_format[i];
     if (f.depth == depth) return f.bits_per_pixel == 32;
   }
   return false;
+}
+
+namespace {
+
+// MIT-SHM's request of that minor opcode, both opcodes filled in, in the
+// output of a display the caller has locked.
+template <class Req>
+Req* shmRequest(Display* dpy, int major, CARD8 minor, size_t size) {
+  auto* req = static_cast<Req*>(_XGetRequest(dpy, minor, size));
+  req->reqType = static_cast<CARD8>(major);
+  req->shmReqType = minor;
+  return req;
 }
 
 // The byte above the colour is the server's padding: cleared in place.
@@ -31,10 +41,8 @@ void clearPadding(uint32_t* row, int width) {
 
 }  // namespace
 
-bool serverHasWordPixels(Display* dpy, int depth) { return wordsPerPixel(dpy, depth); }
-
 ImageRead readImageInto(Display* dpy, Drawable d, int depth, bool rgb, const Rect& r, uint32_t* dst, int dstStride) {
-  if (!rgb || r.empty() || !wordsPerPixel(dpy, depth)) return ImageRead::Unsuitable;
+  if (!rgb || r.empty() || !serverHasWordPixels(dpy, depth)) return ImageRead::Unsuitable;
   const int width = r.width(), height = r.height();
   LockDisplay(dpy);
   xGetImageReq* req;
@@ -74,10 +82,7 @@ ImageRead readImageInto(Display* dpy, Drawable d, int depth, bool rgb, const Rec
 
 void shmAttach(Display* dpy, int major, XID segment, int shmid) {
   LockDisplay(dpy);
-  xShmAttachReq* req;
-  GetReq(ShmAttach, req);
-  req->reqType = static_cast<CARD8>(major);
-  req->shmReqType = X_ShmAttach;
+  auto* req = shmRequest<xShmAttachReq>(dpy, major, X_ShmAttach, sz_xShmAttachReq);
   req->shmseg = static_cast<CARD32>(segment);
   req->shmid = static_cast<CARD32>(shmid);
   req->readOnly = xFalse;  // reads of the screen write into it
@@ -87,10 +92,7 @@ void shmAttach(Display* dpy, int major, XID segment, int shmid) {
 
 void shmDetach(Display* dpy, int major, XID segment) {
   LockDisplay(dpy);
-  xShmDetachReq* req;
-  GetReq(ShmDetach, req);
-  req->reqType = static_cast<CARD8>(major);
-  req->shmReqType = X_ShmDetach;
+  auto* req = shmRequest<xShmDetachReq>(dpy, major, X_ShmDetach, sz_xShmDetachReq);
   req->shmseg = static_cast<CARD32>(segment);
   UnlockDisplay(dpy);
   SyncHandle();
@@ -99,10 +101,7 @@ void shmDetach(Display* dpy, int major, XID segment) {
 void shmPutImage(Display* dpy, int major, XID segment, Drawable d, GC gc, Size total, const Rect& r, int depth) {
   LockDisplay(dpy);
   FlushGC(dpy, gc);
-  xShmPutImageReq* req;
-  GetReq(ShmPutImage, req);
-  req->reqType = static_cast<CARD8>(major);
-  req->shmReqType = X_ShmPutImage;
+  auto* req = shmRequest<xShmPutImageReq>(dpy, major, X_ShmPutImage, sz_xShmPutImageReq);
   req->drawable = static_cast<CARD32>(d);
   req->gc = static_cast<CARD32>(gc->gid);
   req->totalWidth = static_cast<CARD16>(total.width);
@@ -124,10 +123,7 @@ void shmPutImage(Display* dpy, int major, XID segment, Drawable d, GC gc, Size t
 
 bool shmGetImage(Display* dpy, int major, XID segment, Drawable d, const Rect& r) {
   LockDisplay(dpy);
-  xShmGetImageReq* req;
-  GetReq(ShmGetImage, req);
-  req->reqType = static_cast<CARD8>(major);
-  req->shmReqType = X_ShmGetImage;
+  auto* req = shmRequest<xShmGetImageReq>(dpy, major, X_ShmGetImage, sz_xShmGetImageReq);
   req->drawable = static_cast<CARD32>(d);
   req->x = static_cast<INT16>(r.left);
   req->y = static_cast<INT16>(r.top);
