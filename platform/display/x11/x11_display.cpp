@@ -19,9 +19,10 @@ X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)
   cursor_ = cursors_->get(nullptr);
   // The root's own size, other clients' maps and restacks (to keep topmost
   // windows above without a window manager) and a window manager's arrival.
+  // No flush: this goes out with the first request that needs an answer
+  // or the first wait, as a new window does.
   XSelectInput(dpy, conn_->root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
   if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe_[0] = wakePipe_[1] = -1;
-  XFlush(dpy);
 }
 
 X11Display::~X11Display() {
@@ -138,7 +139,8 @@ WindowId X11Display::createWindow(const WindowSpec& desc) {
   byXid_[win->xid()] = id;
   windows_[id] = std::move(win);
   segmentsDue_ = true;
-  XFlush(conn_->display());
+  // No flush: nothing shows the window before its map, which is flushed.
+  // Every write wakes the server, and a start's would each cost it a wake.
   return id;
 }
 
@@ -177,14 +179,14 @@ void X11Display::moveWindow(WindowId w, const Rect& frame) {
     forgetRead();
     win->moveTo(frame);
     segmentsDue_ = true;  // a new size is a new image
-    XFlush(conn_->display());
+    if (win->mapSent()) XFlush(conn_->display());
   }
 }
 
 void X11Display::setTitle(WindowId w, const std::string& title) {
   if (X11Window* win = find(w)) {
     win->setTitle(title);
-    XFlush(conn_->display());
+    if (win->mapSent()) XFlush(conn_->display());
   }
 }
 
@@ -199,7 +201,8 @@ void X11Display::raiseWindow(WindowId w) {
     restackShown_ = true;
   else if (win->shown() && !wm_->running())
     restackOurs();
-  XFlush(conn_->display());
+  // A window whose map is still due is raised along with its map.
+  if (win->mapSent()) XFlush(conn_->display());
 }
 
 void X11Display::restackOurs() {

@@ -156,6 +156,45 @@ TEST_F(WindowTest, AShownWindowAppearsWithItsFirstPicture) {
                          std::chrono::milliseconds(200)));
 }
 
+// What the layer does to a window before its map (making it, naming it,
+// placing it, raising it, showing it) waits in the backend's output and
+// goes to the server with the first request that needs an answer, as a
+// start's first read of the screen: each write of its own would wake the
+// server once more.
+TEST_F(WindowTest, AWindowNotYetMappedReachesTheServerWithTheFirstRead) {
+  const WindowId w = backend_->createWindow(panelSpec());
+  const ::Window x = xid(w);
+  backend_->setTitle(w, "Renamed");
+  backend_->moveWindow(w, Rect::fromSize(310, 320, 196, 150));
+  backend_->raiseWindow(w);
+  backend_->showWindow(w, true);
+  backend_->raiseWindow(w);
+  auto onServer = [&] {
+    XSync(peer_, False);
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(peer_, DefaultRootWindow(peer_), &root, &parent, &children, &count))
+      for (unsigned i = 0; i < count; ++i) found = found || children[i] == x;
+    if (children) XFree(children);
+    return found;
+  };
+  EXPECT_FALSE(onServer());
+
+  uint32_t corner = 0;
+  ASSERT_TRUE(backend_->readScreen(Rect::fromSize(0, 0, 1, 1), &corner));
+  ASSERT_TRUE(onServer());
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(peer_, x, &a));
+  EXPECT_EQ(a.map_state, IsUnmapped);  // the map still goes with the first picture
+  EXPECT_EQ(a.x, 310);
+  EXPECT_EQ(a.y, 320);
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(peer_, x, &name));
+  EXPECT_STREQ(name, "Renamed");
+  XFree(name);
+}
+
 TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   const WindowId w = showWindow(panelSpec());
   Surface s = solid({196, 150}, 0x102030);
