@@ -49,9 +49,10 @@ class X11Window {
   // Mapped or asked to be, and not asked to hide since: with no window
   // manager, what the server makes of a request that follows ours.
   bool showing() const { return shown() && !withdrawn_; }
-  // The server may show it: its map has gone out (and no unmap reported).
-  // Changes to a window it cannot show yet need not be flushed.
-  bool mapSent() const { return shown() && !mapDue_; }
+  // The desktop knows it: its map has gone out and it was not hidden since
+  // (an iconified window still shows in a taskbar). Changes to a window the
+  // desktop does not know yet need not be flushed.
+  bool mapSent() const { return !withdrawn_ && !mapDue_; }
   bool minimized() const { return minimized_; }
   // A map that the desktop did on its own (restore from an icon).
   bool restoredByDesktop() const { return restoredByDesktop_; }

@@ -107,6 +107,14 @@ TEST_F(WindowManagerTest, MinimizeIconifiesAndShowRestores) {
   XWindowAttributes a;
   XGetWindowAttributes(peer_, xid(w), &a);
   EXPECT_NE(a.map_state, IsViewable);
+  // Its title still shows in a taskbar: a new one goes out at once.
+  backend_->setTitle(w, "Renamed");
+  EXPECT_TRUE(eventually([&] {
+    char* name = nullptr;
+    const bool renamed = XFetchName(peer_, xid(w), &name) && std::string(name) == "Renamed";
+    if (name) XFree(name);
+    return renamed;
+  }));
   backend_->showWindow(w, true);
   EXPECT_TRUE(eventually([&] {
     pump(0ms);
