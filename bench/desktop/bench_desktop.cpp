@@ -21,8 +21,13 @@
 //             start_ratio compares frames, map_ratio maps, frame_vs_map
 //             our frame with xzoom's map. Peak memory is VmHWM of each
 //             process read just before it is ended (ru_maxrss would also
-//             count the forked copy of this process before the exec).
-//             Medians of all runs. Skipped where xzoom is not installed.
+//             count the forked copy of this process before the exec),
+//             after the same life on the desktop; more pairs of starts
+//             that live a moment add to the start's figures only.
+//             Medians of all runs; fastest_quarter_ratio compares the means
+//             of each program's fastest quarter of starts, what is left
+//             where the machine's noise, which only adds, touches least.
+//             Skipped where xzoom is not installed.
 // The pick and the repaint report their median against a floor taken on
 // the same server in the same run, round for round between the program's
 // own: the least any client can do for the same input, one 60x60 read of
@@ -109,6 +114,16 @@ double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The mean of the smallest quarter of v (at least one value).
+double fastestQuarter(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = std::max<size_t>(1, v.size() / 4);
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += v[i];
+  return sum / static_cast<double>(n);
 }
 
 // A program on PATH, or empty.
@@ -827,6 +842,12 @@ void startup(benchmark::State& state, Desktop* d) {
 // How long each program lives once shown before it is ended, the same for
 // both, so that their peaks cover the same stretch of life.
 constexpr int kLifeMs = 300;
+// A single start varies by a fifth either way on a shared machine, so each
+// round adds this many pairs of starts that only time the start, each
+// living a moment: the medians stand on five times the starts for little
+// more time.
+constexpr int kStartOnlyPairs = 4;
+constexpr int kStartOnlyLifeMs = 20;
 
 void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   if (xzoom.empty()) return state.SkipWithError("xzoom is not installed: nothing to compare with");
@@ -853,10 +874,10 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   if (theirFirst == theirEmpty) return state.SkipWithError("xzoom showed nothing");
 
   std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak, ourExe, ourHeap;
-  // One start: to the map notification, then to the first frame; the
-  // peak once it has lived kLifeMs, then the end by a signal (the peaks
-  // are those of a life on the desktop, not of the way out).
-  auto run = [&](bool ours) -> const char* {
+  // One start: to the map notification, then to the first frame; with
+  // peaks, the peak once it has lived kLifeMs, then the end by a signal
+  // (the peaks are those of a life on the desktop, not of the way out).
+  auto run = [&](bool ours, bool peaks) -> const char* {
     const Frame& before = ours ? empty : theirEmpty;
     const Frame& shown = ours ? first : theirFirst;
     const int x = ours ? kPanelX : at[0], y = ours ? kPanelY : at[1];
@@ -869,9 +890,11 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
     (ours ? ourMap : theirMap).push_back(secondsSince(t));
     const bool framed = mapped && d->waitFor(shown, std::chrono::seconds(5), x, y);
     (ours ? ourFrame : theirFrame).push_back(secondsSince(t));
-    if (ours) state.SetIterationTime(ourFrame.back());
-    pause(kLifeMs);
-    if (ours) {
+    pause(peaks ? kLifeMs : kStartOnlyLifeMs);
+    if (!peaks) {
+      if (ours) d->endProgram();
+      else Desktop::endProcess(pid);
+    } else if (ours) {
       ourPeak.push_back(static_cast<double>(d->peakResident()));
       double exeKiB = 0, heapKiB = 0;
       Desktop::residentParts(d->pid(), exeKiB, heapKiB);
@@ -887,13 +910,20 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   };
   bool oursFirst = true;
   for (auto _ : state) {
-    const char* error = run(oursFirst);
-    if (!error) error = run(!oursFirst);
+    const size_t from = ourFrame.size();
+    const char* error = nullptr;
+    for (int pair = 0; pair <= kStartOnlyPairs && !error; ++pair) {
+      error = run(oursFirst, pair == 0);
+      if (!error) error = run(!oursFirst, pair == 0);
+      oursFirst = !oursFirst;
+    }
     if (error) {
       d->watchMaps(false);
       return state.SkipWithError(error);
     }
-    oursFirst = !oursFirst;
+    double spent = 0;
+    for (size_t i = from; i < ourFrame.size(); ++i) spent += ourFrame[i];
+    state.SetIterationTime(spent / static_cast<double>(ourFrame.size() - from));
   }
   d->watchMaps(false);
   const double ourKiB = median(ourPeak), theirKiB = median(theirPeak);
@@ -901,6 +931,9 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   state.counters["tintwell_ms"] = median(ourFrame) * 1e3;
   state.counters["xzoom_ms"] = median(theirFrame) * 1e3;
   state.counters["start_ratio"] = ratio(median(ourFrame), median(theirFrame));
+  // What the machine's noise (which only ever adds time) leaves least of:
+  // the mean of each program's fastest quarter of starts.
+  state.counters["fastest_quarter_ratio"] = ratio(fastestQuarter(ourFrame), fastestQuarter(theirFrame));
   state.counters["tintwell_map_ms"] = median(ourMap) * 1e3;
   state.counters["xzoom_map_ms"] = median(theirMap) * 1e3;
   state.counters["map_ratio"] = ratio(median(ourMap), median(theirMap));
