@@ -27,6 +27,9 @@
 //             Medians of all runs; fastest_quarter_ratio compares the means
 //             of each program's fastest quarter of starts, what is left
 //             where the machine's noise, which only adds, touches least.
+//             Where a start's time goes, medians to the first frame:
+//             cpu_us, the program's own time on a CPU (from the fork);
+//             server_us, the server's, this process's looks included.
 //             Skipped where xzoom is not installed.
 // The pick and the repaint report their median against a floor taken on
 // the same server in the same run, round for round between the program's
@@ -606,6 +609,7 @@ class Desktop {
   // VmHWM of the running program (or another process) in KiB, or -1.
   long peakResident() const { return peakResident(pid_); }
   pid_t pid() const { return pid_; }
+  pid_t serverPid() const { return server_.pid(); }
   static long peakResident(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -874,6 +878,7 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   if (theirFirst == theirEmpty) return state.SkipWithError("xzoom showed nothing");
 
   std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak, ourExe, ourHeap;
+  std::vector<double> ourCpu, theirCpu, ourServer, theirServer;
   // One start: to the map notification, then to the first frame; with
   // peaks, the peak once it has lived kLifeMs, then the end by a signal
   // (the peaks are those of a life on the desktop, not of the way out).
@@ -883,13 +888,16 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
     const int x = ours ? kPanelX : at[0], y = ours ? kPanelY : at[1];
     if (!d->waitFor(before, std::chrono::seconds(5), x, y)) return "the last run's window stayed on the screen";
     d->watchMaps(true);
+    const double serverBefore = scheduled(d->serverPid()).first;
     const auto t = Clock::now();
-    const pid_t pid = ours ? (d->startProgram() ? 0 : -1) : d->spawn(xzoom);
+    const pid_t pid = ours ? (d->startProgram() ? d->pid() : -1) : d->spawn(xzoom);
     if (pid < 0) return "a program did not start";
     const bool mapped = d->waitForMap();
     (ours ? ourMap : theirMap).push_back(secondsSince(t));
     const bool framed = mapped && d->waitFor(shown, std::chrono::seconds(5), x, y);
     (ours ? ourFrame : theirFrame).push_back(secondsSince(t));
+    (ours ? ourCpu : theirCpu).push_back(scheduled(pid).first);
+    (ours ? ourServer : theirServer).push_back(scheduled(d->serverPid()).first - serverBefore);
     pause(peaks ? kLifeMs : kStartOnlyLifeMs);
     if (!peaks) {
       if (ours) d->endProgram();
@@ -934,6 +942,12 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   // What the machine's noise (which only ever adds time) leaves least of:
   // the mean of each program's fastest quarter of starts.
   state.counters["fastest_quarter_ratio"] = ratio(fastestQuarter(ourFrame), fastestQuarter(theirFrame));
+  state.counters["cpu_ratio"] = ratio(median(ourCpu), median(theirCpu));
+  state.counters["tintwell_cpu_us"] = median(ourCpu) * 1e6;
+  state.counters["xzoom_cpu_us"] = median(theirCpu) * 1e6;
+  state.counters["server_ratio"] = ratio(median(ourServer), median(theirServer));
+  state.counters["tintwell_server_us"] = median(ourServer) * 1e6;
+  state.counters["xzoom_server_us"] = median(theirServer) * 1e6;
   state.counters["tintwell_map_ms"] = median(ourMap) * 1e3;
   state.counters["xzoom_map_ms"] = median(theirMap) * 1e3;
   state.counters["map_ratio"] = ratio(median(ourMap), median(theirMap));
