@@ -28,8 +28,9 @@
 //             of each program's fastest quarter of starts, what is left
 //             where the machine's noise, which only adds, touches least.
 //             Where a start's time goes, medians to the first frame:
-//             cpu_us, the program's own time on a CPU (from the fork);
-//             server_us, the server's, this process's looks included.
+//             *_cpu_us (cpu_ratio), the program's own time on a CPU from
+//             the fork; *_server_us (server_ratio), the server's, this
+//             process's looks included.
 //             Skipped where xzoom is not installed.
 // The pick and the repaint report their median against a floor taken on
 // the same server in the same run, round for round between the program's
@@ -899,20 +900,17 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
     (ours ? ourCpu : theirCpu).push_back(scheduled(pid).first);
     (ours ? ourServer : theirServer).push_back(scheduled(d->serverPid()).first - serverBefore);
     pause(peaks ? kLifeMs : kStartOnlyLifeMs);
-    if (!peaks) {
-      if (ours) d->endProgram();
-      else Desktop::endProcess(pid);
-    } else if (ours) {
-      ourPeak.push_back(static_cast<double>(d->peakResident()));
+    if (peaks && ours) {
+      ourPeak.push_back(static_cast<double>(Desktop::peakResident(pid)));
       double exeKiB = 0, heapKiB = 0;
-      Desktop::residentParts(d->pid(), exeKiB, heapKiB);
+      Desktop::residentParts(pid, exeKiB, heapKiB);
       ourExe.push_back(exeKiB);
       ourHeap.push_back(heapKiB);
-      d->endProgram();
-    } else {
+    } else if (peaks) {
       theirPeak.push_back(static_cast<double>(Desktop::peakResident(pid)));
-      Desktop::endProcess(pid);
     }
+    if (ours) d->endProgram();
+    else Desktop::endProcess(pid);
     if (!mapped) return "a program never mapped a window";
     return framed ? nullptr : "a first frame never showed";
   };
