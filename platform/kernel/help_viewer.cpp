@@ -53,11 +53,12 @@ pid_t spawn(char* const argv[], const posix_spawn_file_actions_t* actions) {
 }  // namespace
 
 std::string HelpViewer::htmlIndexFor(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.find_last_of('.');
-  std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
-                                                                                              : path;
-  return stem + "-help/index.html";
+  // The name's own extension, if any: a folder's dot is not it, nor the dot
+  // of a hidden file's name.
+  const size_t name = path.find_last_of('/') + 1;  // 0 without a "/"
+  const size_t dot = path.find_last_of('.');
+  const bool extension = dot != std::string::npos && dot > name;
+  return (extension ? path.substr(0, dot) : path) + "-help/index.html";
 }
 
 bool HelpViewer::chmViewerRegistered() {

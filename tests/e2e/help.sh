@@ -18,8 +18,10 @@ for tool in Xvfb xdotool xdg-mime; do
 done
 
 # The program finds its help beside its executable, links resolved: the
-# last "." of the path and what follows become ".chm".
-case "$exe" in
+# last "." of the file's name and what follows become ".chm" (a folder's dot
+# is not the name's, nor the leading dot of a hidden name).
+name=${exe##*/}
+case "${name#.}" in
   *.*) chm="${exe%.*}.chm" ;;
   *) chm="$exe.chm" ;;
 esac

@@ -132,8 +132,6 @@ TEST_F(Help, IndexOpensTheChmBesideTheExecutable) {
   DWORD n = GetModuleFileNameA(NULL, module, MAX_PATH);
   ASSERT_GT(n, 0u);
   std::filesystem::path chm(module);
-  if (std::string(module).find('.') != std::string::npos && !chm.has_extension())
-    GTEST_SKIP() << "a dot in a folder name of " << module;
   chm.replace_extension(".chm");
   const bool made = !std::filesystem::exists(chm);
   if (made) std::ofstream(chm) << "help";
@@ -144,7 +142,8 @@ TEST_F(Help, IndexOpensTheChmBesideTheExecutable) {
   expectStillRunningSilently();
 }
 
-// The last "." of the module path, wherever it is, is where "chm" goes.
+// The last "." of the program's file name is where "chm" goes; a dot in a
+// folder's name is not the name's.
 TEST_F(Help, HelpPathReplacesWhateverFollowsTheLastDot) {
   struct Case {
     const char* module;
@@ -153,7 +152,7 @@ TEST_F(Help, HelpPathReplacesWhateverFollowsTheLastDot) {
   const Case cases[] = {{"picker.exe", "picker.chm"},
                         {"picker.ex", "picker.chm"},
                         {"picker.exe1", "picker.chm"},
-                        {"App.Data/picker", "App.chm"}};
+                        {"App.Data/picker", "App.Data/picker.chm"}};
   std::filesystem::create_directory(folder.file("App.Data"));
   startProgram();
   for (const Case& c : cases) {

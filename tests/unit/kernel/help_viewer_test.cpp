@@ -128,6 +128,8 @@ TEST(HelpIndex, SitsBesideTheFileNamedAfterIt) {
   EXPECT_EQ(HelpViewer::htmlIndexFor("/usr/lib/tintwell/tintwell.chm"), "/usr/lib/tintwell/tintwell-help/index.html");
   EXPECT_EQ(HelpViewer::htmlIndexFor("/opt/My.Tools/picker"), "/opt/My.Tools/picker-help/index.html");
   EXPECT_EQ(HelpViewer::htmlIndexFor("/opt/a.b/picker.x.chm"), "/opt/a.b/picker.x-help/index.html");
+  EXPECT_EQ(HelpViewer::htmlIndexFor("/opt/x/.picker.chm"), "/opt/x/.picker-help/index.html");
+  EXPECT_EQ(HelpViewer::htmlIndexFor("/opt/x/.picker"), "/opt/x/.picker-help/index.html");
 }
 
 // An xdg-mime that answers and then never ends is no answer: it is ended,
