@@ -12,6 +12,9 @@
 #   share/metainfo/org.tintwell.Tintwell.metainfo.xml
 #   share/icons/hicolor/NxN/apps/tintwell.png   32 (the program's icon), 48, 64, 128
 #   share/man/man1/tintwell.1.gz
+#   share/doc/tintwell/copyright    the licence, in Debian's machine-readable
+#                                   form, made from LICENSE
+#   share/doc/tintwell/changelog.gz the releases, in Debian's changelog form
 #   share/doc/tintwell/copyright.libX11 ...   the licences of the X libraries
 #                                   linked into the program (TINTWELL_STATIC_X11)
 if(NOT TARGET tintwell)
@@ -56,10 +59,14 @@ set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 install(FILES ${packaging}/tintwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/org.tintwell.Tintwell.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+set(TW_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tintwell)
+
 # The X libraries linked into the program ship their copyright notices with
 # it, as their licences ask; Debian keeps each in its runtime package's doc.
+# libX11-xcb is built from libX11's sources, under the same notice.
+set(TW_COPYRIGHT_COMMENT "")
 if(TINTWELL_STATIC_X11)
-  foreach(pair libX11:libx11-6 libX11-xcb:libx11-xcb1 libxcb:libxcb1 libXau:libxau6 libXdmcp:libxdmcp6)
+  foreach(pair libX11:libx11-6 libxcb:libxcb1 libXau:libxau6 libXdmcp:libxdmcp6)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 lib)
     list(GET pair 1 package)
@@ -67,22 +74,62 @@ if(TINTWELL_STATIC_X11)
     if(NOT EXISTS ${notice})
       message(FATAL_ERROR "${lib} is linked into the program but its notice ${notice} is not installed")
     endif()
-    install(FILES ${notice} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tintwell RENAME copyright.${lib})
+    install(FILES ${notice} DESTINATION ${TW_DOC_DIR} RENAME copyright.${lib})
   endforeach()
+  set(TW_COPYRIGHT_COMMENT "Comment: The program has libX11, libX11-xcb, libxcb, libXau and libXdmcp
+ linked into it, as Debian builds them. Their copyright notices and licences
+ are in copyright.libX11 (libX11 and libX11-xcb, made from the same sources),
+ copyright.libxcb, copyright.libXau and copyright.libXdmcp beside this file.
+")
 endif()
 
-# The man page names the installed paths; compressed as Debian keeps them.
-configure_file(${packaging}/tintwell.1.in ${CMAKE_BINARY_DIR}/man/tintwell.1 @ONLY)
-find_program(TW_GZIP gzip)
-if(TW_GZIP)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/tintwell.1.gz
-    COMMAND ${TW_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/man/tintwell.1 > ${CMAKE_BINARY_DIR}/man/tintwell.1.gz
-    DEPENDS ${CMAKE_BINARY_DIR}/man/tintwell.1)
-  add_custom_target(tintwell_man ALL DEPENDS ${CMAKE_BINARY_DIR}/man/tintwell.1.gz)
-  install(FILES ${CMAKE_BINARY_DIR}/man/tintwell.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${CMAKE_BINARY_DIR}/man/tintwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The copyright file: the holder and the terms of LICENSE, in Debian's
+# machine-readable form (a blank line of the terms becomes " .").
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(FIND "${licence}" "Permission is hereby granted" terms_at)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)" OR terms_at LESS 0)
+  message(FATAL_ERROR "LICENSE holds no MIT licence with a copyright line")
 endif()
+set(TW_COPYRIGHT_HOLDER ${CMAKE_MATCH_1})
+string(SUBSTRING "${licence}" ${terms_at} -1 terms)
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " TW_LICENCE_TERMS " ${terms}")
+configure_file(${packaging}/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright DESTINATION ${TW_DOC_DIR})
+
+# The changelog's first entry is the version built, signed by the package's
+# maintainer, whom package.cmake names in the control file too. A release
+# that forgot its entry fails here.
+set(TINTWELL_MAINTAINER "Tintwell developers <tintwell@localhost>" CACHE STRING
+  "The package's maintainer, as \"Name <address>\"")
+if(NOT TINTWELL_MAINTAINER MATCHES "^[^<>\n]*[^<>\n ] <[^<>@ \n]+@[^<>@ \n]+>$")
+  message(FATAL_ERROR "TINTWELL_MAINTAINER is \"${TINTWELL_MAINTAINER}\": give it as \"Name <address>\"")
+endif()
+file(STRINGS ${packaging}/changelog.in newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^tintwell \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog.in begins with \"${newest}\", not an entry for ${PROJECT_VERSION}")
+endif()
+configure_file(${packaging}/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+
+# Compressed as Debian keeps them (where gzip is missing, as they are).
+find_program(TW_GZIP gzip)
+function(tw_install_gzipped file destination target)
+  if(TW_GZIP)
+    add_custom_command(OUTPUT ${file}.gz
+      COMMAND ${TW_GZIP} -9 -n -c ${file} > ${file}.gz
+      DEPENDS ${file})
+    add_custom_target(${target} ALL DEPENDS ${file}.gz)
+    install(FILES ${file}.gz DESTINATION ${destination})
+  else()
+    install(FILES ${file} DESTINATION ${destination})
+  endif()
+endfunction()
+tw_install_gzipped(${CMAKE_BINARY_DIR}/doc/changelog ${TW_DOC_DIR} tintwell_changelog)
+
+# The man page names the installed paths.
+configure_file(${packaging}/tintwell.1.in ${CMAKE_BINARY_DIR}/man/tintwell.1 @ONLY)
+tw_install_gzipped(${CMAKE_BINARY_DIR}/man/tintwell.1 ${CMAKE_INSTALL_MANDIR}/man1 tintwell_man)
 
 # The icon in the hicolor theme: the program's own 32-pixel icon and the
 # larger ones drawn for menus and docks, each from its pixel map, unscaled.

@@ -10,7 +10,9 @@ set(CPACK_PACKAGE_DESCRIPTION "Drag the pipette anywhere on the screen: the scre
 appears in a 60 by 60 magnifier, and its colour shows as R, G, B and
 #RRGGBB. Nudge the point with the arrow keys, copy values or the capture
 area to the clipboard, or save the capture area as a BMP file.")
-set(CPACK_PACKAGE_CONTACT "Tintwell developers <tintwell@localhost>")
+# A packager names themselves: -DTINTWELL_MAINTAINER="Name <address>"
+# (install.cmake, which signs the changelog with it too).
+set(CPACK_PACKAGE_CONTACT ${TINTWELL_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 # The package installs where the build was configured to (scripts/package
 # configures /usr), so the paths named in the man page hold.
