@@ -52,12 +52,15 @@ include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
 tw_help_file(tintwell)
 
 # The zip for Windows users (scripts/package; cpack in this build): the
-# executable, its help file beside it, and a short readme.
+# executable, its help file beside it, a short readme and the licence, the
+# last with Windows' line ends as the readme has them.
 install(TARGETS tintwell RUNTIME DESTINATION .)
 if(TW_HELP_FILE)
   install(FILES ${TW_HELP_FILE} DESTINATION .)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/README-windows.txt DESTINATION . RENAME README.txt)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 set(CPACK_PACKAGE_NAME tintwell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME win32)
