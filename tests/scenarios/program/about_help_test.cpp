@@ -8,6 +8,10 @@ namespace scenario {
 namespace {
 
 enum class Open { Menu, AltSlash, AltQuestion };
+std::string openName(Open how) {
+  return how == Open::Menu ? "Menu" : how == Open::AltSlash ? "AltSlash" : "AltQuestion";
+}
+void PrintTo(Open how, std::ostream* os) { *os << openName(how); }
 enum class Close { OkButton, Enter, Escape, CloseBox };
 
 class About : public ProgramScenario, public ::testing::WithParamInterface<Open> {
@@ -85,11 +89,7 @@ TEST_P(About, OpensModalAndClosesOnOkEnterEscAndTheCloseBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenario, About, ::testing::Values(Open::Menu, Open::AltSlash, Open::AltQuestion),
-                         [](const auto& info) {
-                           return info.param == Open::Menu ? std::string("Menu")
-                                  : info.param == Open::AltSlash ? std::string("AltSlash")
-                                                                 : std::string("AltQuestion");
-                         });
+                         [](const auto& info) { return openName(info.param); });
 
 // Help "&Index" runs the desktop's viewer (here a stand-in that writes down
 // what it was given) on the .chm named after the executable.

@@ -154,6 +154,18 @@ struct PressCase {
   Effect left, right;
 };
 
+// Names for the test list and the failures.
+void PrintTo(Effect effect, std::ostream* os) {
+  static const char* const names[] = {"nothing", "pick", "area", "copy image", "zoom", "size", "recentre"};
+  *os << names[static_cast<int>(effect)];
+}
+void PrintTo(const PressCase& c, std::ostream* os) {
+  *os << "(" << c.x << "," << c.y << "): left ";
+  PrintTo(c.left, os);
+  *os << ", right ";
+  PrintTo(c.right, os);
+}
+
 class Region : public Pointer, public ::testing::WithParamInterface<PressCase> {
  protected:
   Effect leftPress(int x, int y) {

@@ -86,6 +86,10 @@ struct Layout {
   size_t length, offBits, imageBytes;
 };
 
+void PrintTo(const Layout& l, std::ostream* os) {
+  *os << l.side << "px " << l.bits << "bpp, " << l.length << " bytes";
+}
+
 class SaveLayout : public Save, public ::testing::WithParamInterface<Layout> {};
 
 // The file's headers for each size and depth, and its pixels against the

@@ -46,6 +46,10 @@ struct ShowCase {
   bool minimized;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) {
+  *os << (c.showWindow ? c.showWindow : "unset") << (c.minimized ? ", minimized" : ", normal");
+}
+
 class ShowState : public ProgramScenario, public ::testing::WithParamInterface<ShowCase> {
  protected:
   void TearDown() override { unsetenv("TINTWELL_SHOWWINDOW"); }
@@ -77,6 +81,7 @@ std::string wayName(Way way) {
   static const char* names[] = {"ExitByMouse", "ExitByKeyboard", "CtrlX", "CloseBox", "AltF4", "SystemMenuClose"};
   return names[(int)way];
 }
+void PrintTo(Way way, std::ostream* os) { *os << wayName(way); }
 
 class Exit : public ProgramScenario, public ::testing::WithParamInterface<Way> {
  protected:
