@@ -60,6 +60,7 @@ install(FILES ${packaging}/tintwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}
 install(FILES ${packaging}/org.tintwell.Tintwell.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(TW_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tintwell)
+set(TW_FULL_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${TW_DOC_DIR})
 
 # The X libraries linked into the program ship their copyright notices with
 # it, as their licences ask; Debian keeps each in its runtime package's doc.
