@@ -59,6 +59,8 @@ void presentAll();
 // Presents what the shown windows drew over area (screen pixels) and have
 // not presented yet, for a read of the screen there.
 void presentOver(const Rect& area);
+// The screen's size as the calling thread is told it (GetDeviceCaps).
+Size screenSizeForThread();
 void discardMessagesFor(HWND hwnd);
 
 // ---- Input (input.cpp) ----
