@@ -60,7 +60,7 @@ TW_API BOOL WINAPI SetCursorPos(int x, int y) {
   Point logical{x, y};
   if (threadIsAware()) {
     display::backend()->warpPointer({x, y});
-    logical = scaleLayout().toLogical({x, y});
+    logical = scaleLayout().toLogical(Point{x, y});
   } else {
     b->warpPointer(logical);
   }
@@ -79,7 +79,7 @@ TW_API BOOL WINAPI GetCursorPos(LPPOINT point) {
     SetLastError(ERROR_NOACCESS);
     return FALSE;
   }
-  display::Backend* b = threadIsAware() ? display::backend() : screen();
+  display::Backend* b = screenForThread();
   Point p = b ? b->pointerPosition() : ctx().pointer;
   *point = {p.x, p.y};
   return TRUE;

@@ -89,6 +89,13 @@ const ScaledMonitor& ScaleLayout::monitorOfLogical(Point l) const {
   return *best;
 }
 
+Rect ScaleLayout::toLogical(const Rect& p) const {
+  if (unscaled_ || p.empty()) return p;
+  return monitorOfPhysical({p.left, p.top})
+      .toLogical(p)
+      .unite(monitorOfPhysical({p.right - 1, p.bottom - 1}).toLogical(p));
+}
+
 Size ScaleLayout::logicalSize() const {
   Rect all;
   for (const ScaledMonitor& m : monitors_) all = all.unite(m.logical);

@@ -53,6 +53,9 @@ class ScaleLayout {
   }
   Point toLogical(Point p) const { return monitorOfPhysical(p).toLogical(p); }
   Point toPhysical(Point l) const { return monitorOfLogical(l).toPhysical(l); }
+  // The logical pixels a device rectangle touches, through the monitors of
+  // both its corners.
+  Rect toLogical(const Rect& p) const;
   // The screen as an unaware program measures it, and as it is.
   Size logicalSize() const;
   Size physicalSize() const;

@@ -93,7 +93,7 @@ bool LogicalScreen::waitEvent(display::Event& out, int timeoutMs) {
   if (out.type == display::EventType::ScreenChanged) refreshScaleLayout();
   const ScaleLayout& layout = scaleLayout();
   if (layout.unscaled()) return true;
-  Point p = layout.toLogical({out.x, out.y});
+  Point p = layout.toLogical(Point{out.x, out.y});
   out.x = p.x;
   out.y = p.y;
   auto it = shown_.find(out.window);

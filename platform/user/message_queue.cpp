@@ -138,14 +138,7 @@ void presentAll() {
 void presentOver(const Rect& deviceArea) {
   display::Backend* b = screen();
   if (!b) return;
-  const ScaleLayout& layout = scaleLayout();
-  // The logical pixels the device area touches, through the monitors of
-  // both its corners.
-  const Rect area = layout.unscaled() ? deviceArea
-                                      : layout.monitorOfPhysical({deviceArea.left, deviceArea.top})
-                                            .toLogical(deviceArea)
-                                            .unite(layout.monitorOfPhysical({deviceArea.right - 1, deviceArea.bottom - 1})
-                                                       .toLogical(deviceArea));
+  const Rect area = scaleLayout().toLogical(deviceArea);
   for (HWND t : ctx().topLevels) {
     Window* w = findWindow(t);
     if (!w || !w->backendId || w->dirty.empty() || !w->visible || w->minimized) continue;

@@ -8,7 +8,7 @@ using namespace tw::user;
 
 TW_API int WINAPI GetSystemMetrics(int index) {
   // An unaware thread measures the screen in logical pixels.
-  display::Backend* b = threadIsAware() ? display::backend() : screen();
+  display::Backend* b = screenForThread();
   Size s = b ? b->screenSize() : Size{0, 0};
   switch (index) {
     case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXMAXIMIZED: return s.width;

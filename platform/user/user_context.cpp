@@ -15,8 +15,10 @@ UserContext& ctx() {
   return context;
 }
 
+display::Backend* screenForThread() { return threadIsAware() ? display::backend() : screen(); }
+
 Size screenSizeForThread() {
-  display::Backend* b = threadIsAware() ? display::backend() : screen();
+  display::Backend* b = screenForThread();
   return b ? b->screenSize() : Size{};
 }
 
