@@ -3,6 +3,7 @@
 // the screen pixel under the pointer, and the panel shows that pixel's
 // colour and its screen coordinates. The program's window is DPI-unaware
 // and shown enlarged, as the system shows it.
+#include "kernel/module.h"
 #include "scenario.h"
 
 namespace scenario {
@@ -115,6 +116,42 @@ TEST_P(DisplayScale, WindowIsShownEnlargedByItsMonitorsScale) {
           << "client pixel " << x << "," << y;
     }
 }
+
+// Before Windows 10 1607 there is no switch: the program reads the screen
+// at the logical point of the release, as it always has. At 100% that is
+// the pixel under the tip; at 150% the pixel two thirds of the way there
+// from the top-left corner.
+struct OlderCase {
+  int scale;
+  POINT release, sample;
+};
+
+class WithoutTheSwitch : public ProgramScenario, public ::testing::WithParamInterface<OlderCase> {
+ protected:
+  void SetUp() override {
+    tw::kernel::registerUser32Export("SetThreadDpiAwarenessContext", nullptr);
+    driver.backend().setMonitors({{Rect{0, 0, 1920, 1080}, GetParam().scale}});
+    driver.setDesktopPattern(exactPlace);
+    startProgram();
+  }
+  void TearDown() override {
+    tw::kernel::registerUser32Export(
+        "SetThreadDpiAwarenessContext",
+        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SetThreadDpiAwarenessContext)));
+  }
+};
+
+TEST_P(WithoutTheSwitch, PipettePicksTheLogicalPoint) {
+  const OlderCase& c = GetParam();
+  pickAt(c.release.x, c.release.y);
+  expectSample(c.sample.x, c.sample.y);
+  expectPicked(exactPlace(c.sample.x, c.sample.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WithoutTheSwitch,
+                         ::testing::Values(OlderCase{100, {1800, 1000}, {1800, 1000}},
+                                           OlderCase{150, {1800, 1000}, {1200, 666}}),
+                         [](const auto& info) { return "at" + std::to_string(info.param.scale); });
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DisplayScale, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
