@@ -99,13 +99,27 @@ void leftPressed(HWND window, LPARAM position)
     SetCapture(window);
 }
 
+// The screen point of a release. The release's own place is in logical
+// pixels when the display is scaled; the pointer's, taken in device pixels,
+// is the pixel under the tip on any monitor.
+static POINT releasePoint(HWND window, WORD x, WORD y)
+{
+    POINT point = {(short)x, (short)y};
+    DPI_AWARENESS_CONTEXT previous = enterDevicePixels();
+    if (previous != NULL)
+        GetCursorPos(&point);
+    else
+        ClientToScreen(window, &point);
+    leaveDevicePixels(previous);
+    return point;
+}
+
 void leftReleased(HWND window, LPARAM position)
 {
     WORD x = LOWORD(position);
     WORD y = HIWORD(position);
 
-    POINT point = {(short)x, (short)y};
-    ClientToScreen(window, &point);
+    POINT point = releasePoint(window, x, y);
     short screenX = (short)point.x;
     short screenY = (short)point.y;
 

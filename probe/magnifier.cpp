@@ -2,15 +2,33 @@
 #include "panel/panel.h"
 #include "probe/probe.h"
 
+// The screen square of `side` pixels at (left, top) is read 1:1 into a
+// bitmap of the memory DC in device pixels, and drawn from there into the
+// magnifier by the window's own, unaware thread. No stretch mode is set:
+// the enlargement repeats pixels. A failed read leaves the magnifier as it
+// was.
+static void copyScreen(int left, int top, int side)
+{
+    DPI_AWARENESS_CONTEXT previous = enterDevicePixels();
+    HDC screen = GetDC(NULL);
+    HBITMAP square = CreateCompatibleBitmap(screen, side, side);
+    HGDIOBJ kept = SelectObject(memoryDC, square);
+    BOOL copied = square != NULL && BitBlt(memoryDC, 0, 0, side, side, screen, left, top, SRCCOPY);
+    ReleaseDC(NULL, screen);
+    leaveDevicePixels(previous);
+    if (copied)
+        StretchBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
+                   memoryDC, 0, 0, side, side, SRCCOPY);
+    SelectObject(memoryDC, kept);
+    DeleteObject(square);
+}
+
+// The centre pixel shows the sample point itself at every zoom.
 void magnify(void)
 {
     int k = probeState.zoomLevel + 1;
     int h = MAGNIFIER_SIDE / 2 / k;
-    // No stretch mode is set: the enlargement repeats pixels, and the centre
-    // pixel shows the sample point itself at every zoom.
-    StretchBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
-               screenDC, probeState.sampleX - h, probeState.sampleY - h, 2 * h, 2 * h,
-               SRCCOPY);
+    copyScreen(probeState.sampleX - h, probeState.sampleY - h, 2 * h);
 }
 
 // The colour comes from the magnifier, not the screen: what the user sees
@@ -40,9 +58,8 @@ void aimAt(short x, short y)
     probeState.sampleY = y;
     probeState.zoomLevel = 0;
     probeState.zoomRising = 1;
-    BitBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
-           screenDC, probeState.sampleX - MAGNIFIER_SIDE / 2,
-           probeState.sampleY - MAGNIFIER_SIDE / 2, SRCCOPY);
+    copyScreen(probeState.sampleX - MAGNIFIER_SIDE / 2, probeState.sampleY - MAGNIFIER_SIDE / 2,
+               MAGNIFIER_SIDE);
     sampleCenter();
 }
 

@@ -35,3 +35,9 @@ void stepArea(void);
 HBITMAP grabArea(void);
 void aimAt(short x, short y);
 void shiftSample(int dx, int dy);
+
+// Between these two the thread works in device pixels where the system
+// can switch it (the pointer's place, the screen's pixels); elsewhere both
+// do nothing. The window is drawn into only outside them.
+DPI_AWARENESS_CONTEXT enterDevicePixels(void);
+void leaveDevicePixels(DPI_AWARENESS_CONTEXT previous);

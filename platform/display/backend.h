@@ -79,6 +79,15 @@ struct Event {
   Rect rect;
 };
 
+// One monitor of the desktop: its place in screen pixels (the device's own,
+// which screen reads use) and the display scale its user chose, in percent
+// (100, 125, 150, 200, ...). The first is the primary one, at (0,0).
+struct Monitor {
+  Rect rect;
+  int scale = 100;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
 // What the clipboard holds, in the forms the desktop's programs read.
 struct ClipboardOffer {
   bool hasText = false;
@@ -99,6 +108,14 @@ class Backend {
   // the desktop gives no pixels (dst unchanged): on a desktop that lets no
   // program read the screen, every read fails.
   virtual bool readScreen(const Rect& r, uint32_t* dst) = 0;
+  // The monitors, the primary first; the whole screen at 100% unless the
+  // backend knows better. Every other coordinate of this interface is in
+  // the same screen pixels: the layer scales for programs that are not
+  // aware of the display scale.
+  virtual std::vector<Monitor> monitors() {
+    Size s = screenSize();
+    return {{Rect::fromSize(0, 0, s.width, s.height), 100}};
+  }
 
   // Windows.
   virtual WindowId createWindow(const WindowSpec& desc) = 0;

@@ -42,6 +42,10 @@ class Context {
   // rectangle r (screen pixels) before it is read, so that a read sees the
   // drawing that came before it, as on a classic desktop.
   void (*showDrawingOver)(const Rect& r) = nullptr;
+  // Set by the window manager: the screen's size as the calling thread is
+  // told it (logical pixels for a thread unaware of the display scale).
+  // Without it, the device's own size.
+  Size (*screenSizeForThread)() = nullptr;
 
   // Scratch for blits: a source buffer and the column and row maps.
   std::vector<uint32_t> source;

@@ -90,13 +90,17 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
   if (!dcOf(hdc)) return 0;
-  Size screen;
-  if (display::Backend* b = display::backend()) screen = b->screenSize();
+  Size device;
+  if (display::Backend* b = display::backend()) device = b->screenSize();
+  const auto forThread = Context::get().screenSizeForThread;
+  const Size screen = forThread ? forThread() : device;
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZRES: return screen.width;
     case VERTRES: return screen.height;
+    case DESKTOPHORZRES: return device.width;
+    case DESKTOPVERTRES: return device.height;
     case HORZSIZE: return screen.width * 254 / 960;
     case VERTSIZE: return screen.height * 254 / 960;
     case BITSPIXEL: return 32;

@@ -41,6 +41,7 @@ struct KernelContext {
 
   // The HTML Help stand-in, loaded by LoadLibrary and counted like a DLL.
   HMODULE helpModule = nullptr;
+  HMODULE user32Module = nullptr;  // permanent once made
   unsigned helpModuleLoads = 0;
   HelpViewer helpViewer;
 };

@@ -86,13 +86,15 @@ TW_API FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   if (module->which == ModuleObject::Which::HtmlHelp && std::strcmp(lpProcName, "HtmlHelpA") == 0)
     // Through void(*)(): the one pointer type every function pointer may pass by.
     return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&htmlHelpStandIn));
+  if (module->which == ModuleObject::Which::User32)
+    if (FARPROC entry = user32Export(lpProcName)) return entry;
   return fail(ERROR_PROC_NOT_FOUND, FARPROC{});
 }
 
 TW_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   ModuleObject* module = findModule(hLibModule);
   if (!module) return fail(ERROR_MOD_NOT_FOUND, FALSE);
-  if (module->which == ModuleObject::Which::Program) return TRUE;  // never unloaded
+  if (module->which != ModuleObject::Which::HtmlHelp) return TRUE;  // never unloaded
   KernelContext& ctx = context();
   if (ctx.helpModuleLoads > 0 && --ctx.helpModuleLoads == 0) {
     handles().erase(ctx.helpModule);

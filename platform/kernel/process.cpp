@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
 
 #ifdef TW_LEAK_CHECK_AT_EXIT
 #include <sanitizer/lsan_interface.h>
@@ -64,11 +66,35 @@ HMODULE programModule() {
   return ctx.programModule;
 }
 
+HMODULE user32Module() {
+  KernelContext& ctx = context();
+  if (!ctx.user32Module)
+    ctx.user32Module = static_cast<HMODULE>(handles().insert(
+        HandleKind::Module, std::make_unique<ModuleObject>(ModuleObject::Which::User32), true));
+  return ctx.user32Module;
+}
+
+namespace {
+// Registered from static initialisers of other layers: made on first use.
+std::map<std::string, FARPROC>& user32Exports() {
+  static std::map<std::string, FARPROC> exports;
+  return exports;
+}
+}  // namespace
+
+void registerUser32Export(const char* name, FARPROC entry) { user32Exports()[name] = entry; }
+
+FARPROC user32Export(const char* name) {
+  auto it = user32Exports().find(name);
+  return it == user32Exports().end() ? nullptr : it->second;
+}
+
 ModuleObject* findModule(HMODULE h) { return handles().get<ModuleObject>(h, HandleKind::Module); }
 
 std::string modulePath(const ModuleObject& module) {
   if (module.which == ModuleObject::Which::HtmlHelp)
     return std::string(kSystemDirectory) + "/" + kHtmlHelpLibrary;
+  if (module.which == ModuleObject::Which::User32) return std::string(kSystemDirectory) + "/" + kUser32Library;
   KernelContext& ctx = context();
   if (ctx.modulePathOverride) return *ctx.modulePathOverride;
   if (ctx.executablePath.empty()) {
@@ -120,6 +146,10 @@ TW_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
   if (!lpModuleName) return programModule();
   if (context().helpModule && lstrcmpiA(lpModuleName, kHtmlHelpLibrary) == 0)
     return context().helpModule;
+  // The system's own library, always loaded; its name may come without
+  // the extension.
+  if (lstrcmpiA(lpModuleName, kUser32Library) == 0 || lstrcmpiA(lpModuleName, "user32") == 0)
+    return user32Module();
   return fail(ERROR_MOD_NOT_FOUND, HMODULE{});
 }
 

@@ -204,6 +204,14 @@ POINT Driver::clientOrigin(HWND hwnd) {
   return p;
 }
 
+POINT Driver::screenPointOf(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  DPI_AWARENESS_CONTEXT previous = SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  ClientToScreen(hwnd, &p);
+  SetThreadDpiAwarenessContext(previous);
+  return p;
+}
+
 std::string Driver::windowText(HWND hwnd) {
   int n = GetWindowTextLengthA(hwnd);
   std::string s(static_cast<size_t>(n) + 1, '\0');

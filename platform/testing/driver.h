@@ -88,8 +88,13 @@ class Driver {
   uint32_t screenPixel(int x, int y);
   bool screenshot(const std::string& path);
   HWND findWindow(const char* className, const char* title = nullptr);
+  // Where the window and its client area are, in the program's logical
+  // pixels (the same as the screen's at 100%).
   RECT windowRect(HWND hwnd);
   POINT clientOrigin(HWND hwnd);  // the client area's top-left on the screen
+  // The screen pixel that shows client pixel (x, y) of the window, at any
+  // display scale: the one to point at, and to read it from.
+  POINT screenPointOf(HWND hwnd, int x, int y);
   std::string windowText(HWND hwnd);
   HWND focus();
   HWND capture();

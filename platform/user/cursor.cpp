@@ -55,12 +55,20 @@ TW_API int WINAPI ShowCursor(BOOL visible) {
 TW_API BOOL WINAPI SetCursorPos(int x, int y) {
   display::Backend* b = screen();
   if (!b) return FALSE;
-  b->warpPointer({x, y});
+  // An aware thread places the pointer on a device pixel, an unaware one on
+  // a logical pixel (the first device pixel of it).
+  Point logical{x, y};
+  if (threadIsAware()) {
+    display::backend()->warpPointer({x, y});
+    logical = scaleLayout().toLogical(Point{x, y});
+  } else {
+    b->warpPointer(logical);
+  }
   // The system reports the move as any other: a WM_MOUSEMOVE follows.
   display::Event e;
   e.type = display::EventType::PointerMove;
-  e.x = x;
-  e.y = y;
+  e.x = logical.x;
+  e.y = logical.y;
   e.time = GetTickCount();
   ctx().events.push_back(e);
   return TRUE;
@@ -71,7 +79,7 @@ TW_API BOOL WINAPI GetCursorPos(LPPOINT point) {
     SetLastError(ERROR_NOACCESS);
     return FALSE;
   }
-  display::Backend* b = screen();
+  display::Backend* b = screenForThread();
   Point p = b ? b->pointerPosition() : ctx().pointer;
   *point = {p.x, p.y};
   return TRUE;

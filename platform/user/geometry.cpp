@@ -194,7 +194,9 @@ TW_API BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
     return FALSE;
   }
   Rect r = screenRect(w);
-  *rect = {r.left, r.top, r.right, r.bottom};
+  Point topLeft = toCallerSpace(w, {r.left, r.top});
+  Point bottomRight = toCallerSpace(w, {r.right, r.bottom});
+  *rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   return TRUE;
 }
 
@@ -202,8 +204,8 @@ TW_API BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
   Window* w = checkWindow(hwnd);
   if (!w || !point) return FALSE;
   Point o = clientOriginOnScreen(w);
-  point->x += o.x;
-  point->y += o.y;
+  Point p = toCallerSpace(w, {o.x + point->x, o.y + point->y});
+  *point = {p.x, p.y};
   return TRUE;
 }
 
@@ -211,8 +213,8 @@ TW_API BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
   Window* w = checkWindow(hwnd);
   if (!w || !point) return FALSE;
   Point o = clientOriginOnScreen(w);
-  point->x -= o.x;
-  point->y -= o.y;
+  Point p = fromCallerSpace(w, {point->x, point->y});
+  *point = {p.x - o.x, p.y - o.y};
   return TRUE;
 }
 

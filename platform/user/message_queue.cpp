@@ -49,6 +49,10 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT callProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The thread runs in the window's awareness for the call, whatever the
+  // caller had switched to, and gets its own back after it.
+  Window* target = findWindow(hwnd);
+  AwarenessForCall inWindowsAwareness(target ? target->awareness : threadAwareness());
   if (msg != WM_PAINT) return proc(hwnd, msg, wParam, lParam);
   const uint64_t before = gdi::Context::get().screenReads;
   const LRESULT r = proc(hwnd, msg, wParam, lParam);
@@ -131,9 +135,10 @@ void presentAll() {
   }
 }
 
-void presentOver(const Rect& area) {
+void presentOver(const Rect& deviceArea) {
   display::Backend* b = screen();
   if (!b) return;
+  const Rect area = scaleLayout().toLogical(deviceArea);
   for (HWND t : ctx().topLevels) {
     Window* w = findWindow(t);
     if (!w || !w->backendId || w->dirty.empty() || !w->visible || w->minimized) continue;

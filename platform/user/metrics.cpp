@@ -7,7 +7,9 @@ using namespace tw;
 using namespace tw::user;
 
 TW_API int WINAPI GetSystemMetrics(int index) {
-  Size s = screen() ? screen()->screenSize() : Size{0, 0};
+  // An unaware thread measures the screen in logical pixels.
+  display::Backend* b = screenForThread();
+  Size s = b ? b->screenSize() : Size{0, 0};
   switch (index) {
     case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXMAXIMIZED: return s.width;
     case SM_CYSCREEN: return s.height;
@@ -37,7 +39,7 @@ TW_API int WINAPI GetSystemMetrics(int index) {
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     case SM_MOUSEPRESENT: return 1;
     case SM_SWAPBUTTON: return 0;
-    case SM_CMONITORS: return 1;
+    case SM_CMONITORS: return b ? static_cast<int>(b->monitors().size()) : 1;
   }
   return 0;
 }

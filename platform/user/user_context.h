@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "display/backend.h"
+#include "user/dpi_scale.h"
+#include "user/logical_screen.h"
 #include "user/window.h"
 #include "user/window_class.h"
 #include "winapi.h"
@@ -83,7 +85,12 @@ struct UserContext {
   } lastClick;
 
   ClipboardState clipboard;
-  int beeps = 0;  // MessageBeep calls, for tests
+  int beeps = 0;
+
+  // The display as DPI-unaware windows see it, and its monitors' scales.
+  LogicalScreen logicalScreen;
+  ScaleLayout scaleLayout;
+  bool scaleLayoutRead = false;  // MessageBeep calls, for tests
 
   // The characters that key presses gave, for TranslateMessage.
   struct KeyChar {
@@ -98,7 +105,8 @@ struct UserContext {
 
 UserContext& ctx();
 
-// The display, or null when none can run.
+// The display in logical pixels (see logical_screen.h), or null when none
+// can run. display::backend() is the same display in device pixels.
 display::Backend* screen();
 
 }  // namespace tw::user

@@ -59,6 +59,10 @@ void presentAll();
 // Presents what the shown windows drew over area (screen pixels) and have
 // not presented yet, for a read of the screen there.
 void presentOver(const Rect& area);
+// The display in the calling thread's pixels (device pixels for an aware
+// thread, else screen()'s logical ones), and its size (GetDeviceCaps).
+display::Backend* screenForThread();
+Size screenSizeForThread();
 void discardMessagesFor(HWND hwnd);
 
 // ---- Input (input.cpp) ----

@@ -47,6 +47,11 @@ class Window : public HandleObject {
   bool destroying = false;  // DestroyWindow has begun
   bool shownOnce = false;
   bool noActivate = false;  // menus and other popups never become active
+  // The thread's awareness when the window was made (a child: its
+  // parent's); its window procedure runs in it. The window manager keeps
+  // every window's geometry in logical pixels and shows it stretched, as
+  // the system does for a DPI-unaware window, whichever it is.
+  DPI_AWARENESS_CONTEXT awareness = DPI_AWARENESS_CONTEXT_UNAWARE;
 
   // Painting: the update region in client coordinates, whether the
   // background must be erased first, whether the frame must be drawn.

@@ -148,8 +148,10 @@ TW_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windo
   if (style & WS_CHILD) {
     w->parent = parentHwnd;
     w->id = reinterpret_cast<UINT_PTR>(menu);
+    if (Window* p = findWindow(parentHwnd)) w->awareness = p->awareness;
   } else {
     w->owner = owner;
+    w->awareness = threadAwareness();
   }
   if (x == CW_USEDEFAULT) x = y = (style & WS_CHILD) ? 0 : 100;
   if (width == CW_USEDEFAULT) {

@@ -12,3 +12,7 @@
 
 // HtmlHelpA as GetProcAddress hands it out.
 typedef HWND(WINAPI* HTMLHELPPROCA)(HWND hwndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData);
+
+// SetThreadDpiAwarenessContext (Windows 10 1607 and later) as GetProcAddress
+// hands it out: the program looks it up rather than import it.
+typedef DPI_AWARENESS_CONTEXT(WINAPI* SETTHREADDPIAWARENESSCONTEXTPROC)(DPI_AWARENESS_CONTEXT dpiContext);

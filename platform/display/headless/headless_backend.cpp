@@ -44,8 +44,34 @@ Size HeadlessBackend::defaultScreenSize() {
   return s;
 }
 
+std::vector<int> HeadlessBackend::defaultScales() {
+  const char* env = std::getenv("TINTWELL_DPI_SCALE");
+  if (!env || !*env) return {100};
+  std::vector<int> scales;
+  const char* at = env;
+  for (;;) {
+    char* end = nullptr;
+    long scale = std::strtol(at, &end, 10);
+    if (end == at || scale < 100 || scale > 500 || scales.size() == kMaxMonitors) break;
+    scales.push_back(static_cast<int>(scale));
+    if (*end == '\0') return scales;
+    if (*end != ',') break;
+    at = end + 1;
+  }
+  std::fprintf(stderr,
+               "tintwell: ignoring TINTWELL_DPI_SCALE=\"%s\" (want up to %d percentages from 100 to "
+               "500, as 150 or 100,150)\n",
+               env, kMaxMonitors);
+  return {100};
+}
+
 HeadlessBackend::HeadlessBackend(Size screen) : screen_(screen), startMs_(steadyMs()) {
   pointer_ = {screen.width / 2, screen.height / 2};
+  std::vector<int> scales = defaultScales();
+  for (size_t i = 0; i < scales.size(); ++i)
+    monitors_.push_back({Rect::fromSize(static_cast<int>(i) * screen.width, 0, screen.width, screen.height),
+                         scales[i]});
+  if (monitors_.size() > 1) screen_.resize({screen.width * static_cast<int>(monitors_.size()), screen.height});
 }
 
 uint32_t HeadlessBackend::nowMs() const {
@@ -196,10 +222,30 @@ void HeadlessBackend::shutdown() {
 
 // ---- The screen, for tests ----
 
+std::vector<Monitor> HeadlessBackend::monitors() {
+  std::lock_guard lock(mutex_);
+  return monitors_;
+}
+
 void HeadlessBackend::setScreenSize(Size size) {
   {
     std::lock_guard lock(mutex_);
     screen_.resize(size);
+    monitors_ = {{Rect::fromSize(0, 0, size.width, size.height), monitors_.front().scale}};
+  }
+  Event e;
+  e.type = EventType::ScreenChanged;
+  inject(e);
+}
+
+void HeadlessBackend::setMonitors(const std::vector<Monitor>& monitors) {
+  if (monitors.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    Rect all;
+    for (const Monitor& m : monitors) all = all.unite(m.rect);
+    screen_.resize({all.right, all.bottom});
+    monitors_ = monitors;
   }
   Event e;
   e.type = EventType::ScreenChanged;

@@ -31,11 +31,19 @@ class HeadlessBackend : public Backend {
   // 1024x768, or TINTWELL_SCREEN=WxH. (On X11 the same variable names the
   // route to the screen; see display/screen/screen_source.h.)
   static Size defaultScreenSize();
+  // The display scale of each monitor in percent, left to right, from
+  // TINTWELL_DPI_SCALE ("150", or "100,150" for two monitors side by side,
+  // each of the screen size above); one monitor at 100% without it. A value
+  // out of 100 to 500, or more than kMaxMonitors of them, is ignored with a
+  // message on stderr.
+  static std::vector<int> defaultScales();
+  static constexpr int kMaxMonitors = 4;
 
   // ---- Backend ----
   const char* name() const override { return "headless"; }
   Size screenSize() override;
   bool readScreen(const Rect& r, uint32_t* dst) override;
+  std::vector<Monitor> monitors() override;
   WindowId createWindow(const WindowSpec& desc) override;
   void destroyWindow(WindowId w) override;
   void showWindow(WindowId w, bool visible) override;
@@ -58,8 +66,12 @@ class HeadlessBackend : public Backend {
   void shutdown() override;
 
   // ---- The screen, for tests ----
-  // Changing the size reports ScreenChanged to the program.
+  // Changing the size reports ScreenChanged to the program; the screen is
+  // then one monitor at the primary's scale.
   void setScreenSize(Size size);
+  // Monitors side by side or stacked, the primary first at (0,0); the
+  // screen becomes the rectangle that holds them all (ScreenChanged).
+  void setMonitors(const std::vector<Monitor>& monitors);
   void setDesktopSolid(uint32_t rgb);  // 0x00RRGGBB
   // A linear blend from `from` to `to` across the screen, left to right
   // (horizontal) or top to bottom.
@@ -129,6 +141,7 @@ class HeadlessBackend : public Backend {
 
   std::mutex mutex_;  // everything below; the queue has its own
   VirtualScreen screen_;
+  std::vector<Monitor> monitors_;
   EventQueue queue_;
   Point pointer_;
   std::set<Button> buttons_;

@@ -219,6 +219,8 @@ typedef struct tagLOGPEN {
 #define RC_BITBLT 1
 #define RC_STRETCHBLT 0x0800
 #define RC_DI_BITMAP 0x0080
+#define DESKTOPVERTRES 117  // the device's own size, at any awareness
+#define DESKTOPHORZRES 118
 
 // ---- Background, text alignment, text output --------------------------------
 

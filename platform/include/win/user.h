@@ -737,6 +737,21 @@ TW_API int WINAPI ShowCursor(BOOL show);
 TW_API HWND WINAPI WindowFromPoint(POINT point);
 TW_API HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point);
 
+// ---- Display scale -----------------------------------------------------
+
+#define DPI_AWARENESS_CONTEXT_UNAWARE ((DPI_AWARENESS_CONTEXT)-1)
+#define DPI_AWARENESS_CONTEXT_SYSTEM_AWARE ((DPI_AWARENESS_CONTEXT)-2)
+#define DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE ((DPI_AWARENESS_CONTEXT)-3)
+#define DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 ((DPI_AWARENESS_CONTEXT)-4)
+#define DPI_AWARENESS_CONTEXT_UNAWARE_GDISCALED ((DPI_AWARENESS_CONTEXT)-5)
+
+// Found with GetProcAddress in user32.dll, as on Windows, where only
+// Windows 10 1607 and later have them.
+TW_API DPI_AWARENESS_CONTEXT WINAPI SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT context);
+TW_API DPI_AWARENESS_CONTEXT WINAPI GetThreadDpiAwarenessContext(void);
+// SetThreadDpiAwarenessContext as GetProcAddress hands it out.
+typedef DPI_AWARENESS_CONTEXT(WINAPI* SETTHREADDPIAWARENESSCONTEXTPROC)(DPI_AWARENESS_CONTEXT context);
+
 // ---- Menus -------------------------------------------------------------
 
 TW_API HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name);

@@ -194,19 +194,31 @@ class ProgramScenario : public ::testing::Test {
   // cleanly.
   std::string leakedObjects() { return handleChanges(baseline_, liveCounts(driver)); }
 
-  uint32_t clientPixel(int x, int y) { return driver.screenPixel(origin.x + x, origin.y + y); }
+  // The screen pixel showing client pixel (x, y), at any display scale.
+  POINT onScreen(int x, int y) { return driver.screenPointOf(window, x, y); }
+  uint32_t clientPixel(int x, int y) {
+    POINT p = onScreen(x, y);
+    return driver.screenPixel(p.x, p.y);
+  }
 
-  void moveTo(int x, int y) { driver.movePointer(origin.x + x, origin.y + y); }
+  void moveTo(int x, int y) {
+    POINT p = onScreen(x, y);
+    driver.movePointer(p.x, p.y);
+  }
   void pressAt(int x, int y, Button b = Button::Left) {
     moveTo(x, y);
     driver.press(b);
   }
-  void clickAt(int x, int y, Button b = Button::Left) { driver.click(origin.x + x, origin.y + y, b); }
+  void clickAt(int x, int y, Button b = Button::Left) {
+    POINT p = onScreen(x, y);
+    driver.click(p.x, p.y, b);
+  }
 
   // The pipette or area drag: press on the button, move out in a few steps,
   // release at a screen point.
   void dragFrom(int cx, int cy, int screenX, int screenY) {
-    driver.drag({origin.x + cx, origin.y + cy}, {screenX, screenY});
+    POINT p = onScreen(cx, cy);
+    driver.drag({p.x, p.y}, {screenX, screenY});
   }
   void pickAt(int screenX, int screenY) { dragFrom(179, 15, screenX, screenY); }
   void areaDragTo(int screenX, int screenY) { dragFrom(179, 95, screenX, screenY); }

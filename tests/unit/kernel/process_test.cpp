@@ -55,8 +55,16 @@ TEST(Module, HandleAndRealPath) {
   EXPECT_EQ(path.substr(path.rfind('/') + 1), "unit_kernel");
   EXPECT_EQ(access(a, X_OK), 0);
 
-  EXPECT_EQ(GetModuleHandleA("user32.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleA("shell32.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  // user32 is always there, by either name, and never unloaded.
+  HMODULE user32 = GetModuleHandleA("USER32.DLL");
+  ASSERT_NE(user32, nullptr);
+  EXPECT_EQ(GetModuleHandleA("user32"), user32);
+  EXPECT_TRUE(FreeLibrary(user32));
+  EXPECT_EQ(GetModuleHandleA("user32.dll"), user32);
+  EXPECT_EQ(GetProcAddress(user32, "NoSuchEntry"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
   int local = 0;
   EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(&local), a, MAX_PATH), 0u);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
