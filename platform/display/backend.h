@@ -72,7 +72,7 @@ struct Event {
   int x = 0, y = 0;           // pointer position in screen coordinates
   Button button = Button::None;
   uint32_t vk = 0;            // Win32 virtual-key code of a key event
-  uint32_t ch = 0;            // the Latin-1 character the key gives, 0 if none
+  uint32_t ch = 0;            // the Unicode code point the key gives, 0 if none
   uint32_t modifiers = 0;     // Modifier bits
   bool repeat = false;        // an auto-repeated key press
   uint32_t time = 0;          // milliseconds, the desktop's clock
