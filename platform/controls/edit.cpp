@@ -405,7 +405,7 @@ void Edit::onChar(WPARAM ch) {
       if (readOnly()) return;
       if (anchor_ == caret_) {
         if (caret_ == 0) return;
-        anchor_ = caret_ - 1;
+        anchor_ = previousChar(caret_);
       }
       clear();
       return;
