@@ -88,7 +88,7 @@ struct LoadedFont {
 
 }  // namespace
 
-std::optional<PcfFont> readPcfFile(const std::string& path, std::string* error) {
+std::optional<std::vector<uint8_t>> readFontFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot be opened";
@@ -112,7 +112,13 @@ std::optional<PcfFont> readPcfFile(const std::string& path, std::string* error) 
     if (!inflateGzip(bytes, plain, error)) return std::nullopt;
     bytes = std::move(plain);
   }
-  return PcfFont::read(std::move(bytes), error);
+  return bytes;
+}
+
+std::optional<PcfFont> readPcfFile(const std::string& path, std::string* error) {
+  std::optional<std::vector<uint8_t>> bytes = readFontFile(path, error);
+  if (!bytes) return std::nullopt;
+  return PcfFont::read(std::move(*bytes), error);
 }
 
 std::optional<PcfGlyph> fallbackGlyph(char32_t cp) {

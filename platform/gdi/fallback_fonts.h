@@ -10,8 +10,10 @@
 // box.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gdi/pcf_font.h"
 
@@ -20,8 +22,12 @@ namespace tw::gdi {
 // The glyph of cp from the first font that has it.
 std::optional<PcfGlyph> fallbackGlyph(char32_t cp);
 
-// Reads a gzip-compressed (or plain) PCF file, at most PcfFont::kMaxBytes
-// once inflated.
+// The bytes of a gzip-compressed (or plain) font file, at most
+// PcfFont::kMaxBytes once inflated; nothing, and error set, when the file
+// cannot be read, is too large or its gzip data is broken.
+std::optional<std::vector<uint8_t>> readFontFile(const std::string& path, std::string* error);
+
+// readFontFile, then PcfFont::read.
 std::optional<PcfFont> readPcfFile(const std::string& path, std::string* error);
 
 // How many font files have been read so far: none until a character needs

@@ -78,6 +78,24 @@ TEST_F(FileNames, NamesInEveryScriptAreListedTakenAndReplacedByteForByte) {
   std::filesystem::create_directories(TW_BINARY_DIR "/screenshots");
   ASSERT_TRUE(driver.screenshot(TW_BINARY_DIR "/screenshots/save_dialog_names.png"));
 
+  // A typed pattern's '?' takes one character, of however many bytes.
+  auto filter = [&](const char* pattern) {
+    const RECT field = driver.windowRect(name);
+    driver.click(field.left + 4, (field.top + field.bottom) / 2);
+    driver.key(VK_HOME);
+    driver.key(VK_END, tw::testing::ModShift);
+    driver.typeText(pattern);
+    driver.key(VK_RETURN);
+  };
+  filter("?.bmp");
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  char only[MAX_PATH] = {};
+  SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(only));
+  EXPECT_EQ(std::string(only), "\xF0\x9F\x98\x80.bmp");
+  filter("gr?n.bmp");
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3) << "both gr\xEF\xBF\xBDn and the Latin-1 name";
+  filter("*.bmp");
+
   // Saved over the legacy name: that file is the bitmap now, its look-alike
   // and every other file as they were.
   ASSERT_TRUE(clickItem(list, "gr\xFCn.bmp"));
