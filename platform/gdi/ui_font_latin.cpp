@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "gdi/glyph_map.h"
+
 namespace tw {
 
 namespace {
@@ -123,9 +125,9 @@ constexpr Pair kCopies[] = {{0xA0, ' ', 0}, {0xAD, '-', 0}};
 constexpr Composition kSpacingMarks[] = {
     {0xA8, ' ', Mark::Diaeresis}, {0xAF, ' ', Mark::Macron}, {0xB4, ' ', Mark::Acute}, {0xB8, ' ', Mark::Cedilla}};
 
-[[noreturn]] void badMap(const char* what, std::string_view where) {
-  std::fprintf(stderr, "tintwell: UI font Latin map: %s at \"%.*s\"\n", what, static_cast<int>(where.size()),
-               where.data());
+[[noreturn]] void badMap(std::string_view what, std::string_view glyph) {
+  std::fprintf(stderr, "tintwell: UI font Latin map: glyph %.*s%.*s\n", static_cast<int>(glyph.size()), glyph.data(),
+               static_cast<int>(what.size()), what.data());
   std::abort();
 }
 
@@ -133,33 +135,13 @@ constexpr Composition kSpacingMarks[] = {
 const std::map<char32_t, Glyph>& drawn(int height) {
   static const std::map<char32_t, Glyph> glyphs = [height] {
     std::map<char32_t, Glyph> out;
-    std::string_view map(kLatinMap);
-    size_t at = 0;
-    auto nextLine = [&](std::string_view& line) {
-      while (at < map.size()) {
-        size_t end = map.find('\n', at);
-        if (end == std::string_view::npos) end = map.size();
-        line = map.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty()) return true;
-      }
-      return false;
-    };
+    GlyphMapReader reader(kLatinMap);
     std::string_view head;
-    while (nextLine(head)) {
-      if (head.size() != 6 || head.substr(0, 2) != "U+") badMap("expected U+XXXX", head);
+    while (reader.nextLine(head)) {
+      if (head.size() != 6 || head.substr(0, 2) != "U+") badMap(" should be U+ and a code point", head);
       const char32_t cp = static_cast<char32_t>(std::strtoul(std::string(head.substr(2)).c_str(), nullptr, 16));
       Glyph g;
-      for (int y = 0; y < height; ++y) {
-        std::string_view row;
-        if (!nextLine(row)) badMap("glyph cut short", head);
-        if (y == 0) g.advance = static_cast<int>(row.size());
-        if (row.size() != static_cast<size_t>(g.advance) || g.advance > 32) badMap("bad row width", head);
-        for (size_t x = 0; x < row.size(); ++x) {
-          if (row[x] == '#') g.rows[static_cast<size_t>(y)] |= 1u << x;
-          else if (row[x] != '.') badMap("stray character", head);
-        }
-      }
+      if (std::string_view fault = reader.readRows(height, g.advance, g.rows); !fault.empty()) badMap(fault, head);
       out[cp] = g;
     }
     return out;
