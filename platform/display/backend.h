@@ -30,8 +30,8 @@ enum class WindowRole {
 
 struct WindowSpec {
   Rect frame;             // outer rectangle in screen coordinates
-  std::string title;      // Latin-1
-  std::string className;  // Latin-1; becomes WM_CLASS and the like
+  std::string title;      // UTF-8, the layer's ANSI code page
+  std::string className;  // UTF-8 too; becomes WM_CLASS and the like
   WindowRole role = WindowRole::Normal;
   WindowId owner = 0;     // dialogs: the window they belong to
   bool topmost = false;
