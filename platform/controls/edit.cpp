@@ -35,11 +35,6 @@ bool isWordChar(char c) {
   return std::isalnum(b) || c == '_' || b >= 0x80;
 }
 
-// How many bytes the character that lead starts has, 0 if it starts none.
-size_t sequenceLength(unsigned char lead) {
-  return lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-}
 
 class Edit : public Control {
  public:
@@ -95,7 +90,6 @@ class Edit : public Control {
 
   void onKeyDown(WPARAM vk);
   void onChar(WPARAM ch);
-  void onCharByte(unsigned char b);
   void onButtonDown(int x, bool extend);
   void onDoubleClick(int x);
   void paint();
@@ -112,7 +106,7 @@ class Edit : public Control {
   bool tracking_ = false;
   bool modified_ = false;
   bool canUndo_ = false;
-  std::string pending_;  // the bytes so far of a character being typed
+  TypedCharacter typed_;
   std::string undoText_;
   int undoCaret_ = 0;
 };
@@ -392,10 +386,16 @@ void Edit::onKeyDown(WPARAM vk) {
 
 void Edit::onChar(WPARAM ch) {
   if (ch >= 0x80 && ch <= 0xFF) {
-    onCharByte(static_cast<unsigned char>(ch));
+    const std::string whole = typed_.add(static_cast<unsigned char>(ch));
+    if (whole.empty() || readOnly()) return;
+    if (style() & ES_NUMBER) {
+      MessageBeep(MB_OK);
+      return;
+    }
+    replaceSelection(whole, true, true);
     return;
   }
-  pending_.clear();
+  typed_.reset();
   switch (ch) {
     case 3: copy(); return;
     case 22: paste(); return;
@@ -417,28 +417,6 @@ void Edit::onChar(WPARAM ch) {
     return;
   }
   replaceSelection(std::string(1, static_cast<char>(ch)), true, true);
-}
-
-// A byte of a character beyond ASCII: kept until the character is whole.
-// A byte that starts or continues no character is dropped, and so is a
-// character cut short by the next one.
-void Edit::onCharByte(unsigned char b) {
-  if (sequenceLength(b) > 1) pending_.assign(1, static_cast<char>(b));
-  else if ((b & 0xC0) == 0x80 && !pending_.empty()) pending_ += static_cast<char>(b);
-  else {
-    pending_.clear();
-    return;
-  }
-  const size_t wanted = sequenceLength(static_cast<unsigned char>(pending_[0]));
-  if (pending_.size() < wanted) return;
-  const std::string whole = std::move(pending_);
-  pending_.clear();
-  if (!utf8::decode(whole.data(), whole.size()).valid || readOnly()) return;  // an overlong form, a surrogate
-  if (style() & ES_NUMBER) {
-    MessageBeep(MB_OK);
-    return;
-  }
-  replaceSelection(whole, true, true);
 }
 
 void Edit::onButtonDown(int x, bool extend) {
