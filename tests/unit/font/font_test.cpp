@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,21 @@ TEST(UiFont, OtherScriptsComeFromTheFixedFontsReadWhenFirstNeeded) {
   writePng(std::string(TW_BINARY_DIR) + "/font_scripts.png",
            render("Gr\u00FCn \u00DF \u00C5\u00C6\u00D8 \u0141\u00F3d\u017A \u0158\u0115 \u039A\u03B1\u03BB\u03B7 "
                   "\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C \U0001F600"));
+}
+
+// Where the fonts are missing, their characters are the box, and the
+// reason is said once on standard error. In a fresh process of its own:
+// this one has read the fonts already.
+TEST(UiFont, WithoutTheFixedFontsOtherScriptsAreTheBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("TINTWELL_FONT_DIR", "/nonexistent", 1);
+        const std::vector<std::string> box = render("\x01");
+        const bool boxes = render("\u0416") == box && render("\u6F22") == box && render("\u00FC") != box;
+        std::exit(boxes && tw::gdi::fallbackFontsRead() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "font /nonexistent/6x13.pcf.gz: cannot be opened\n.*12x13ja.pcf.gz: cannot be opened");
 }
 
 TEST(UiFont, RenderedText) {
