@@ -26,7 +26,8 @@ BitmapFont::Glyph fromFixed(const gdi::PcfGlyph& g, const FontMetrics& m) {
     const int row = m.ascent - g.ascent + y;
     if (row < 0 || row >= m.height || row >= BitmapFont::kMaxHeight) continue;
     uint32_t bits = g.rows[static_cast<size_t>(y)];
-    bits = g.left >= 0 ? (g.left >= 32 ? 0 : bits << g.left) : bits >> -g.left;
+    if (g.left >= 32 || g.left <= -32) bits = 0;
+    else bits = g.left >= 0 ? bits << g.left : bits >> -g.left;
     out.rows[static_cast<size_t>(row)] = bits & cell;
   }
   return out;

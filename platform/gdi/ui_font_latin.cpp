@@ -195,10 +195,10 @@ Glyph withMark(Glyph g, Mark mark, int height, int baselineRow, int xHeightRow) 
     g.advance += -x0;
     x0 = 0;
   }
-  g.advance = std::max(g.advance, x0 + shape.width + 1);
+  g.advance = std::min(32, std::max(g.advance, x0 + shape.width + 1));
   for (int y = 0; y < rows; ++y) {
     if (top + y < 0 || top + y >= height) continue;
-    for (int x = 0; x < shape.width; ++x)
+    for (int x = 0; x < shape.width && x0 + x < 32; ++x)
       if (shape.rows[y][x] == '#') g.rows[static_cast<size_t>(top + y)] |= 1u << (x0 + x);
   }
   return g;
@@ -206,6 +206,7 @@ Glyph withMark(Glyph g, Mark mark, int height, int baselineRow, int xHeightRow) 
 
 Glyph sideBySide(const Glyph& a, const Glyph& b) {
   Glyph g = a;
+  if (a.advance >= 32) return g;
   g.advance = std::min(32, a.advance + b.advance);
   for (size_t y = 0; y < g.rows.size(); ++y) g.rows[y] |= b.rows[y] << a.advance;
   return g;
