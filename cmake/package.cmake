@@ -31,8 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
 if(TINTWELL_STATIC_X11)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libx11-data")
 endif()
-# Help opens through xdg-open; without it the program still runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libwayland-client0, libdbus-1-3, libpipewire-0.3-0")
+# Help opens through xdg-open; without it the program still runs. Text in
+# scripts beyond Latin is drawn from xfonts-base's fixed fonts, inflated by
+# zlib (both opened at run time); without them such characters show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libwayland-client0, libdbus-1-3, libpipewire-0.3-0, xfonts-base, zlib1g")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm")
 
 set(CPACK_GENERATOR DEB)

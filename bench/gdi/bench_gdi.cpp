@@ -3,6 +3,8 @@
 // below when unset) so the screen is the virtual one.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <memory>
 
@@ -135,6 +137,33 @@ void PanelPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(PanelPaint);
+
+// A Save dialog's name drawn and measured, as the edit control does on each
+// key: ASCII, the UI face's own Latin letters, and scripts from the fixed
+// fonts (read before the timing starts). The ratio of the two later ones to
+// the first is what characters beyond ASCII cost.
+void NameText(benchmark::State& state) {
+  static const char* const names[] = {
+      "/home/user/Pictures/area24.bmp",
+      "/home/user/Bilder/Gr\xC3\xBC\xC3\x9F" "e \xC3\x84pfel \xC5\x81\xC3\xB3" "d\xC5\xBA.bmp",
+      "/home/user/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.bmp",
+  };
+  const char* name = names[state.range(0)];
+  const int n = static_cast<int>(std::strlen(name));
+  Desk d;
+  HDC dc = d.window;
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, name, n, &size);  // the fonts a name needs, read once
+  for (auto _ : state) {
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 2, 2, name, n);
+    GetTextExtentPoint32A(dc, name, n, &size);
+    benchmark::DoNotOptimize(size);
+  }
+  SelectObject(dc, oldFont);
+}
+BENCHMARK(NameText)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

@@ -39,6 +39,7 @@ class ComboBox : public Control {
   void paint();
 
   ItemList items_;
+  TypedCharacter typed_;  // a character beyond ASCII being typed, for the search
   int selected_ = -1;
   int hover_ = -1;
   int droppedHeight_;
@@ -239,8 +240,13 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CHAR:
       if (wParam > ' ' && wParam < 256) {
-        char s[2] = {static_cast<char>(wParam), 0};
-        int found = items_.find(s, dropped_ ? hover_ : selected_, false);
+        // The first item that starts with the character typed, beyond
+        // ASCII once all its bytes have come.
+        std::string s(1, static_cast<char>(wParam));
+        if (wParam >= 0x80) s = typed_.add(static_cast<unsigned char>(wParam));
+        else typed_.reset();
+        if (s.empty()) return 0;
+        int found = items_.find(s.c_str(), dropped_ ? hover_ : selected_, false);
         if (found >= 0) {
           if (dropped_) setHover(found);
           else select(found, true);

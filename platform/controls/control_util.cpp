@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kernel/utf8.h"
+
 namespace tw::controls {
 
 DWORD windowStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
@@ -44,6 +46,31 @@ HBRUSH parentColors(HWND control, HDC dc, UINT ctlColorMsg) {
 
 HFONT effectiveFont(HFONT font) {
   return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+namespace {
+// How many bytes the character that lead starts has, 0 if it starts none.
+size_t sequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+}  // namespace
+
+std::string TypedCharacter::add(unsigned char byte) {
+  if (sequenceLength(byte) > 1) {
+    pending_.assign(1, static_cast<char>(byte));
+  } else if ((byte & 0xC0) == 0x80 && !pending_.empty()) {
+    pending_ += static_cast<char>(byte);
+  } else {
+    pending_.clear();
+    return {};
+  }
+  if (pending_.size() < sequenceLength(static_cast<unsigned char>(pending_[0]))) return {};
+  std::string whole;
+  whole.swap(pending_);
+  // An overlong form or a surrogate is no character.
+  if (!utf8::decode(whole.data(), whole.size()).valid) return {};
+  return whole;
 }
 
 int mulDiv(int a, int b, int c) {

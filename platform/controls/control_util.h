@@ -41,6 +41,21 @@ class TextMeasure {
   const BitmapFont* face_;  // null when the window is gone
 };
 
+// A character typed beyond ASCII reaches a control one WM_CHAR per byte of
+// its UTF-8, lead byte first: this gathers them. add() takes each byte of
+// 0x80 and above and gives the whole character once its last byte is
+// there; nothing until then, and nothing for a byte that starts or
+// continues no character, or for a character cut short by the next one.
+class TypedCharacter {
+ public:
+  std::string add(unsigned char byte);
+  // Any other character message: a character being gathered is dropped.
+  void reset() { pending_.clear(); }
+
+ private:
+  std::string pending_;
+};
+
 // Selects an object into a DC for one scope.
 class Selected {
  public:

@@ -1,6 +1,9 @@
 #include "controls/dialog_template.h"
 
 #include <cstring>
+#include <string>
+
+#include "kernel/utf8.h"
 
 namespace tw::controls {
 namespace {
@@ -30,14 +33,16 @@ class Reader {
     return base_[pos_++];
   }
 
-  // A NUL-terminated UTF-16 string, as Latin-1.
+  // A NUL-terminated UTF-16 string, in the ANSI code page (UTF-8).
   std::string string() {
-    std::string s;
+    std::u16string units;
     for (;;) {
       WORD c = word();
       if (!ok_ || c == 0) break;
-      s.push_back(c < 256 ? static_cast<char>(c) : '?');
+      units.push_back(static_cast<char16_t>(c));
     }
+    std::string s;
+    utf8::appendUtf16(s, units.data(), units.size());
     return s;
   }
 

@@ -17,7 +17,7 @@ namespace tw::controls {
 struct NameOrOrdinal {
   enum class Kind { None, Ordinal, String } kind = Kind::None;
   WORD ordinal = 0;
-  std::string text;  // Latin-1; characters beyond it read as '?'
+  std::string text;  // UTF-8, the ANSI code page
 
   static NameOrOrdinal ofOrdinal(WORD id) { return {Kind::Ordinal, id, {}}; }
   static NameOrOrdinal ofString(std::string s) { return {Kind::String, 0, std::move(s)}; }

@@ -4,14 +4,22 @@
 // paste, EM_REPLACESEL) that would make the text wider than the formatting
 // rectangle is cut to what fits, with EN_MAXTEXT, as Windows does. WM_SETTEXT
 // is not limited by width or by EM_LIMITTEXT.
+//
+// The text is in the ANSI code page, UTF-8: the caret, the selection and
+// every deletion move by whole characters, and an index is a byte offset,
+// as for a multibyte code page on Windows; the text limit counts bytes. A
+// typed character beyond ASCII comes one byte per WM_CHAR, and goes in once
+// its last byte is there.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/context.h"
 #include "controls/control_util.h"
 #include "controls/controls.h"
+#include "kernel/utf8.h"
 
 namespace tw::controls {
 namespace {
@@ -20,7 +28,13 @@ constexpr int kDefaultLimit = 32767;
 constexpr int kNoLimit = 0x7FFFFFFE;
 constexpr int kDefaultMargin = 1;
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// Letters of every script beyond ASCII count as word characters, so a word
+// ends only at ASCII punctuation or space, between two characters.
+bool isWordChar(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return std::isalnum(b) || c == '_' || b >= 0x80;
+}
+
 
 class Edit : public Control {
  public:
@@ -35,6 +49,20 @@ class Edit : public Control {
   int selStart() const { return std::min(anchor_, caret_); }
   int selEnd() const { return std::max(anchor_, caret_); }
   DWORD style() const { return windowStyle(hwnd_); }
+  // Character boundaries around byte i.
+  int nextChar(int i) const {
+    return i >= length() ? length() : static_cast<int>(utf8::next(text_, static_cast<size_t>(i)));
+  }
+  int previousChar(int i) const {
+    return i <= 0 ? 0 : static_cast<int>(utf8::previous(text_, static_cast<size_t>(std::min(i, length()))));
+  }
+  int charStart(int i) const {
+    return static_cast<int>(utf8::characterStart(text_, static_cast<size_t>(std::clamp(i, 0, length()))));
+  }
+  // The text as painted, and where byte i of the text falls in it: a
+  // password shows one '*' per character.
+  std::string shownText() const;
+  int shownIndex(int i) const;
   bool readOnly() const { return (style() & ES_READONLY) != 0; }
 
   RECT formatRect() const;
@@ -78,6 +106,7 @@ class Edit : public Control {
   bool tracking_ = false;
   bool modified_ = false;
   bool canUndo_ = false;
+  TypedCharacter typed_;
   std::string undoText_;
   int undoCaret_ = 0;
 };
@@ -104,18 +133,33 @@ int Edit::textLeft(const RECT& fr) const {
 
 int Edit::prefixWidth(int index) const {
   TextMeasure m(hwnd_, font_);
-  return m.width(text_.data(), std::clamp(index, 0, length()));
+  return m.width(shownText().data(), shownIndex(std::clamp(index, 0, length())));
+}
+
+std::string Edit::shownText() const {
+  if (!(style() & ES_PASSWORD)) return text_;
+  return std::string(static_cast<size_t>(shownIndex(length())), '*');
+}
+
+int Edit::shownIndex(int i) const {
+  if (!(style() & ES_PASSWORD)) return i;
+  int n = 0;
+  for (int at = 0; at < i; at = nextChar(at)) ++n;
+  return n;
 }
 
 int Edit::charFromX(int x) const {
   RECT fr = formatRect();
   int target = x - textLeft(fr);
   TextMeasure m(hwnd_, font_);
+  const std::string shown = shownText();
   int previous = 0;
-  for (int i = 1; i <= length(); ++i) {
-    int w = m.width(text_.data(), i);
-    if (target < (previous + w + 1) / 2) return i - 1;
+  for (int start = 0; start < length();) {
+    const int end = nextChar(start);
+    const int w = m.width(shown.data(), shownIndex(end));
+    if (target < (previous + w + 1) / 2) return start;
     previous = w;
+    start = end;
   }
   return length();
 }
@@ -147,8 +191,9 @@ void Edit::changed(bool showNow) {
 }
 
 void Edit::setSelection(int anchor, int caret) {
-  anchor = std::clamp(anchor, 0, length());
-  caret = std::clamp(caret, 0, length());
+  // An index inside a character means the character's start.
+  anchor = charStart(anchor);
+  caret = charStart(caret);
   if (anchor == anchor_ && caret == caret_) return;
   anchor_ = anchor;
   caret_ = caret;
@@ -168,7 +213,7 @@ bool Edit::replaceSelection(std::string s, bool canUndo, bool fromUser) {
   bool truncated = false;
   int room = limit_ - (length() - (end - start));
   if (static_cast<int>(s.size()) > std::max(room, 0)) {
-    s.resize(std::max(room, 0));
+    s.resize(utf8::fittingLength(s, static_cast<size_t>(std::max(room, 0))));
     truncated = true;
   }
   auto composed = [&](size_t n) { return text_.substr(0, start) + s.substr(0, n) + text_.substr(end); };
@@ -180,16 +225,19 @@ bool Edit::replaceSelection(std::string s, bool canUndo, bool fromUser) {
       std::string candidate = composed(k);
       return m.width(candidate.data(), static_cast<int>(candidate.size())) <= visible;
     };
-    // The longest part of s that fits: the width only grows with it.
+    // The longest run of s's first characters that fits: the width only
+    // grows with it.
+    std::vector<size_t> ends{0};
+    for (size_t i = 0; i < s.size();) ends.push_back(i = utf8::next(s, i));
     size_t n = s.size();
     if (!fits(n)) {
-      size_t lo = 0, hi = n;  // fits(lo) is taken as true: nothing inserted
+      size_t lo = 0, hi = ends.size() - 1;  // fits(ends[lo]) is taken as true: nothing inserted
       while (hi - lo > 1) {
         size_t mid = lo + (hi - lo) / 2;
-        if (fits(mid)) lo = mid;
+        if (fits(ends[mid])) lo = mid;
         else hi = mid;
       }
-      n = lo;
+      n = ends[lo];
     }
     if (n < s.size()) {
       s.resize(n);
@@ -309,13 +357,13 @@ void Edit::onKeyDown(WPARAM vk) {
     case VK_UP:
       if (control) moveCaret(wordLeft(caret_), shift);
       else if (!shift && anchor_ != caret_) moveCaret(selStart(), false);
-      else moveCaret(caret_ - 1, shift);
+      else moveCaret(previousChar(caret_), shift);
       break;
     case VK_RIGHT:
     case VK_DOWN:
       if (control) moveCaret(wordRight(caret_), shift);
       else if (!shift && anchor_ != caret_) moveCaret(selEnd(), false);
-      else moveCaret(caret_ + 1, shift);
+      else moveCaret(nextChar(caret_), shift);
       break;
     case VK_HOME: moveCaret(0, shift); break;
     case VK_END: moveCaret(length(), shift); break;
@@ -324,7 +372,7 @@ void Edit::onKeyDown(WPARAM vk) {
       if (shift) cut();
       else if (anchor_ != caret_) clear();
       else if (caret_ < length()) {
-        anchor_ = caret_ + 1;
+        anchor_ = nextChar(caret_);
         clear();
       }
       break;
@@ -337,6 +385,17 @@ void Edit::onKeyDown(WPARAM vk) {
 }
 
 void Edit::onChar(WPARAM ch) {
+  if (ch >= 0x80 && ch <= 0xFF) {
+    const std::string whole = typed_.add(static_cast<unsigned char>(ch));
+    if (whole.empty() || readOnly()) return;
+    if (style() & ES_NUMBER) {
+      MessageBeep(MB_OK);
+      return;
+    }
+    replaceSelection(whole, true, true);
+    return;
+  }
+  typed_.reset();
   switch (ch) {
     case 3: copy(); return;
     case 22: paste(); return;
@@ -346,7 +405,7 @@ void Edit::onChar(WPARAM ch) {
       if (readOnly()) return;
       if (anchor_ == caret_) {
         if (caret_ == 0) return;
-        anchor_ = caret_ - 1;
+        anchor_ = previousChar(caret_);
       }
       clear();
       return;
@@ -390,14 +449,15 @@ void Edit::paint() {
 
   Selected font(dc, effectiveFont(font_));
   RECT fr = formatRect();
-  std::string shown = (st & ES_PASSWORD) ? std::string(text_.size(), '*') : text_;
+  const std::string shown = shownText();
   int unclipped = SaveDC(dc);
   IntersectClipRect(dc, fr.left, client.top, fr.right, client.bottom);
   int x = textLeft(fr);
   int y = fr.top;
   bool showSelection = (focused_ || (st & ES_NOHIDESEL)) && anchor_ != caret_;
-  int s = showSelection ? selStart() : length();
-  int e = showSelection ? selEnd() : length();
+  const int all = shownIndex(length());
+  int s = showSelection ? shownIndex(selStart()) : all;
+  int e = showSelection ? shownIndex(selEnd()) : all;
   auto run = [&](int from, int to, bool selected) {
     if (to <= from) return;
     SIZE size{};
@@ -420,13 +480,13 @@ void Edit::paint() {
   SetBkMode(dc, OPAQUE);
   run(s, e, true);
   SetBkMode(dc, TRANSPARENT);
-  run(e, length(), false);
+  run(e, all, false);
 
   // The caret may stand in the margin, left of the text's first column.
   RestoreDC(dc, unclipped);
   if (focused_) {
     SIZE size{};
-    GetTextExtentPoint32A(dc, shown.data(), caret_, &size);
+    GetTextExtentPoint32A(dc, shown.data(), shownIndex(caret_), &size);
     // The caret stands in the spacing column that ends the glyph before it.
     int cx = std::max<int>(0, textLeft(fr) + size.cx - 1);
     RECT caret{cx, fr.top, cx + 1, fr.bottom};

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "kernel/utf8.h"
+
 namespace tw::controls {
 
 std::vector<FileType> parseFilter(const char* filter) {
@@ -37,13 +39,18 @@ static bool matchFrom(const char* n, const char* p) {
     if (*p == '*') {
       while (*p == '*') ++p;
       if (*p == '\0') return true;
-      for (; *n; ++n)
+      // Each try starts a character further: a '?' takes a whole one.
+      for (; *n; n += utf8::decode(n, std::strlen(n)).length)
         if (matchFrom(n, p)) return true;
       return false;
     }
     if (*n == '\0') return false;
-    if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n)))
-      return false;
+    if (*p == '?') {
+      ++p;
+      n += utf8::decode(n, std::strlen(n)).length;
+      continue;
+    }
+    if (std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n))) return false;
     ++p;
     ++n;
   }

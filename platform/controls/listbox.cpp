@@ -36,6 +36,7 @@ class ListBox : public Control {
   void paint();
 
   ItemList items_;
+  TypedCharacter typed_;  // a character beyond ASCII being typed, for the search
   int selected_ = -1;
   int caret_ = 0;
   int top_ = 0;
@@ -242,8 +243,13 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: onKey(wParam); return 0;
     case WM_CHAR:
       if (wParam > ' ' && wParam < 256) {
-        char s[2] = {static_cast<char>(wParam), 0};
-        int found = items_.find(s, selected_, false);
+        // The first item that starts with the character typed, beyond
+        // ASCII once all its bytes have come.
+        std::string s(1, static_cast<char>(wParam));
+        if (wParam >= 0x80) s = typed_.add(static_cast<unsigned char>(wParam));
+        else typed_.reset();
+        if (s.empty()) return 0;
+        int found = items_.find(s.c_str(), selected_, false);
         if (found >= 0) select(found, true);
       }
       return 0;

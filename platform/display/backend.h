@@ -30,8 +30,8 @@ enum class WindowRole {
 
 struct WindowSpec {
   Rect frame;             // outer rectangle in screen coordinates
-  std::string title;      // Latin-1
-  std::string className;  // Latin-1; becomes WM_CLASS and the like
+  std::string title;      // UTF-8, the layer's ANSI code page
+  std::string className;  // UTF-8 too; becomes WM_CLASS and the like
   WindowRole role = WindowRole::Normal;
   WindowId owner = 0;     // dialogs: the window they belong to
   bool topmost = false;
@@ -72,7 +72,7 @@ struct Event {
   int x = 0, y = 0;           // pointer position in screen coordinates
   Button button = Button::None;
   uint32_t vk = 0;            // Win32 virtual-key code of a key event
-  uint32_t ch = 0;            // the Latin-1 character the key gives, 0 if none
+  uint32_t ch = 0;            // the Unicode code point the key gives, 0 if none
   uint32_t modifiers = 0;     // Modifier bits
   bool repeat = false;        // an auto-repeated key press
   uint32_t time = 0;          // milliseconds, the desktop's clock

@@ -45,16 +45,16 @@ std::string expandTabs(const std::string& s, const BitmapFont& f, bool expand) {
   const int space = std::max(1, f.advance(' '));
   std::string out;
   int x = 0;
-  for (char ch : s) {
-    if (ch == '\t') {
+  for (size_t i = 0; i < s.size(); i = utf8::next(s, i)) {
+    if (s[i] == '\t') {
       int next = (x / stop + 1) * stop;
       while (x < next) {
         out += ' ';
         x += space;
       }
     } else {
-      out += ch;
-      x += f.advance(static_cast<unsigned char>(ch));
+      out.append(s, i, utf8::next(s, i) - i);
+      x += characterAdvance(f, s, i);
     }
   }
   return out;
@@ -66,10 +66,10 @@ std::string withEllipsis(const std::string& s, const BitmapFont& f, int maxWidth
   const int dots = textWidth(f, "...", 3);
   std::string out;
   int w = 0;
-  for (char ch : s) {
-    int a = f.advance(static_cast<unsigned char>(ch));
+  for (size_t i = 0; i < s.size(); i = utf8::next(s, i)) {
+    int a = characterAdvance(f, s, i);
     if (w + a + dots > maxWidth) break;
-    out += ch;
+    out.append(s, i, utf8::next(s, i) - i);
     w += a;
   }
   return out + "...";
@@ -108,9 +108,9 @@ std::vector<std::string> wrap(const std::string& s, const BitmapFont& f, int max
     size_t end = start, lastFit = std::string::npos;
     int w = 0;
     while (end < s.size()) {
-      w += f.advance(static_cast<unsigned char>(s[end]));
+      w += characterAdvance(f, s, end);
       if (w > maxWidth) break;
-      ++end;
+      end = utf8::next(s, end);
       if (end == s.size() || s[end] == ' ') lastFit = end;
     }
     if (end == s.size()) {
@@ -202,7 +202,7 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
     }
     if (l.underline >= 0) {
       const int ux = sx + textWidth(face, l.text.data(), l.underline);
-      const int uw = face.advance(static_cast<unsigned char>(l.text[l.underline]));
+      const int uw = characterAdvance(face, l.text, static_cast<size_t>(l.underline));
       const int uy = sy + std::min(face.metrics().ascent + 1, face.metrics().height - 1);
       Rect u = Rect::fromSize(ux, uy, std::max(uw - 1, 1), 1);
       if (clip) u = u.intersect(*clip);

@@ -12,8 +12,13 @@ const BitmapFont& faceOf(HFONT) { return uiFont(); }
 
 int textWidth(const BitmapFont& f, const char* s, int n, const INT* dx) {
   int w = 0;
-  for (int i = 0; i < n; ++i) w += dx ? dx[i] : f.advance(static_cast<unsigned char>(s[i]));
+  eachCharacter(f, s, n, dx, [&](const BitmapFont::Glyph&, int adv, int, int) { w += adv; });
   return w;
+}
+
+int characterAdvance(const BitmapFont& f, std::string_view s, size_t i) {
+  if (i >= s.size()) return 0;
+  return f.advance(utf8::decode(s, i).cp);
 }
 
 void drawGlyphs(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int n, uint32_t fg,
@@ -24,34 +29,33 @@ void drawGlyphs(Canvas& c, const BitmapFont& f, int x, int y, const char* s, int
   // lie in (advances may step back or jump ahead), then each glyph's share
   // of each part of it.
   int left = x, right = x;
-  for (int i = 0, at = x; i < n; ++i) {
-    const int adv = f.advance(static_cast<unsigned char>(s[i]));
+  int at = x;
+  eachCharacter(f, s, n, dx, [&](const BitmapFont::Glyph& g, int step, int, int) {
     left = std::min(left, at);
-    right = std::max(right, at + adv);
-    at += dx ? dx[i] : adv;
-  }
+    right = std::max(right, at + g.advance);
+    at += step;
+  });
   Rect box{left, y, right, y + h};
   if (limit) box = box.intersect(*limit);
   c.eachClipped(box, [&](const Rect& part) {
     int at = x;
-    for (int i = 0; i < n; ++i) {
-      const auto ch = static_cast<unsigned char>(s[i]);
-      const int adv = f.advance(ch);
+    eachCharacter(f, s, n, dx, [&](const BitmapFont::Glyph& g, int step, int, int) {
+      const int adv = g.advance;
       const int cellX = at;
-      at += dx ? dx[i] : adv;
+      at += step;
       const Rect cell = Rect::fromSize(cellX, y, adv, h).intersect(part);
-      if (cell.empty()) continue;
+      if (cell.empty()) return;
       // The columns of the cell this part covers, as a mask (the cell is
       // at most 32 wide, so lo < hi <= 32).
       const int lo = cell.left - cellX, hi = cell.right - cellX;
       const uint32_t upTo = hi >= 32 ? ~0u : (1u << hi) - 1;
       const uint32_t cols = upTo & ~((1u << lo) - 1);
-      const uint32_t* bits = f.rows(ch) + (cell.top - y);
+      const uint32_t* bits = g.rows.data() + (cell.top - y);
       for (int py = cell.top; py < cell.bottom; ++py, ++bits) {
         uint32_t* row = c.surface->row(py);
         for (uint32_t b = *bits & cols; b; b &= b - 1) row[cellX + std::countr_zero(b)] = fg;
       }
-    }
+    });
   });
 }
 
@@ -83,15 +87,15 @@ const Context::TextRun& keptRun(const BitmapFont& f, const char* s, int n, int w
   r.width = width;
   r.height = h;
   r.pixels.assign(static_cast<size_t>(width) * h, bk);
-  for (int i = 0, at = 0; i < n; ++i) {
-    const auto ch = static_cast<unsigned char>(s[i]);
-    const uint32_t* bits = f.rows(ch);
+  int at = 0;
+  eachCharacter(f, s, n, nullptr, [&](const BitmapFont::Glyph& g, int adv, int, int) {
+    const uint32_t* bits = g.rows.data();
     for (int py = 0; py < h; ++py) {
       uint32_t* row = r.pixels.data() + static_cast<size_t>(py) * width + at;
       for (uint32_t b = bits[py]; b; b &= b - 1) row[std::countr_zero(b)] = fg;
     }
-    at += f.advance(ch);
-  }
+    at += adv;
+  });
   r.drawn = ++ctx.textRunsDrawn;
   return r;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "gdi/glyph_map.h"
+
 namespace tw {
 
 namespace {
@@ -29,22 +31,11 @@ constexpr BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : me
   // compiled, a mistake in it stops the build there: badMap cannot run
   // then.
   if (metrics_.height < 1 || metrics_.height > kMaxHeight) badMap("bad cell height");
-  size_t at = 0;
-  auto nextLine = [&](std::string_view& line) {
-    while (at < map.size()) {
-      size_t end = map.find('\n', at);
-      if (end == std::string_view::npos) end = map.size();
-      line = map.substr(at, end - at);
-      at = end + 1;
-      if (!line.empty()) return true;
-    }
-    return false;
-  };
+  GlyphMapReader reader(map);
   std::array<bool, kLast - kFirst + 1> seen{};
   bool seenFallback = false;
-  const auto height = static_cast<size_t>(metrics_.height);
   std::string_view head;
-  while (nextLine(head)) {
+  while (reader.nextLine(head)) {
     Glyph* g = nullptr;
     if (head == "default") {
       g = &fallback_;
@@ -57,21 +48,8 @@ constexpr BitmapFont::BitmapFont(FontMetrics metrics, std::string_view map) : me
     } else {
       badMap("expected a character line, found \"", head, "\"");
     }
-    for (size_t y = 0; y < height; ++y) {
-      std::string_view row;
-      if (!nextLine(row)) badMap("glyph ", head, " is cut short");
-      if (y == 0) {
-        g->advance = static_cast<int>(row.size());
-        if (g->advance < 1 || g->advance > 32) badMap("glyph ", head, " has a bad width");
-      }
-      if (row.size() != static_cast<size_t>(g->advance)) badMap("glyph ", head, " has rows of unequal width");
-      for (size_t x = 0; x < row.size(); ++x) {
-        if (row[x] == '#')
-          g->rows[y] |= 1u << x;
-        else if (row[x] != '.')
-          badMap("glyph ", head, " has a stray character");
-      }
-    }
+    if (std::string_view fault = reader.readRows(metrics_.height, g->advance, g->rows); !fault.empty())
+      badMap("glyph ", head, fault);
   }
   if (!seenFallback || !std::all_of(seen.begin(), seen.end(), [](bool s) { return s; }))
     badMap("some characters are missing");

@@ -1,6 +1,10 @@
 // LoadStringA: string `id` is entry id % 16 of the string block id / 16 + 1,
 // a run of 16 counted UTF-16 strings.
+#include <algorithm>
+#include <string>
+
 #include "kernel/last_error.h"
+#include "kernel/utf8.h"
 #include "res/resource_directory.h"
 #include "winapi.h"
 
@@ -34,12 +38,14 @@ TW_API int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int
   size_t length = rd16(p);
   if (2 + length * 2 > left) return fail(ERROR_INVALID_DATA, 0);
   if (length == 0) return fail(ERROR_RESOURCE_NAME_NOT_FOUND, 0);
-  // The whole counted string, inner NULs included, cut to the buffer.
-  size_t copy = std::min(length, static_cast<size_t>(cchBufferMax - 1));
-  for (size_t i = 0; i < copy; ++i) {
-    uint16_t c = rd16(p + 2 + i * 2);
-    lpBuffer[i] = c < 0x100 ? static_cast<char>(c) : '?';
-  }
+  // The whole counted string, inner NULs included, in the ANSI code page
+  // (UTF-8), cut to the buffer between two characters.
+  std::u16string units(length, u'\0');
+  for (size_t i = 0; i < length; ++i) units[i] = rd16(p + 2 + i * 2);
+  std::string text;
+  tw::utf8::appendUtf16(text, units.data(), units.size());
+  size_t copy = tw::utf8::fittingLength(text, static_cast<size_t>(cchBufferMax - 1));
+  std::copy_n(text.data(), copy, lpBuffer);
   lpBuffer[copy] = 0;
   return static_cast<int>(copy);
 }

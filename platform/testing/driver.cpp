@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "kernel/process.h"
+#include "kernel/utf8.h"
 #include "user/us_keyboard.h"
 #include "user/user_testing.h"
 
@@ -173,12 +174,23 @@ void Driver::key(uint32_t vk, uint32_t modifiers) {
 }
 
 void Driver::typeText(const std::string& text) {
-  for (char c : text) {
+  for (size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    if (!d.valid) throw std::invalid_argument("typeText takes UTF-8 text");
+    const std::string one = text.substr(i, static_cast<size_t>(d.length));
+    i += static_cast<size_t>(d.length);
     uint32_t vk;
     bool shift;
-    if (!user::usKeyForCharacter(c, &vk, &shift))
-      throw std::invalid_argument(std::string("no US key types '") + c + "'");
-    key(vk, shift ? static_cast<uint32_t>(ModShift) : 0u);
+    if (d.cp < 0x80 && user::usKeyForCharacter(static_cast<char>(d.cp), &vk, &shift)) {
+      key(vk, shift ? static_cast<uint32_t>(ModShift) : 0u);
+    } else if (d.cp >= 0x80) {
+      // No US key gives it: it comes as a character alone, as from an
+      // input method.
+      keyDown(VK_PACKET, d.cp);
+      keyUp(VK_PACKET);
+    } else {
+      throw std::invalid_argument("no US key types '" + one + "'");
+    }
   }
 }
 

@@ -81,7 +81,8 @@ class Driver {
   // A key pressed and released with modifiers (ModShift, ModControl,
   // ModAlt) held around it; the character is the one a US keyboard gives.
   void key(uint32_t vk, uint32_t modifiers = 0);
-  // Types each character as a US keyboard does (Shift where needed).
+  // Types each character of the UTF-8 text as a US keyboard does (Shift
+  // where needed); one beyond ASCII comes as the character alone.
   void typeText(const std::string& text);
 
   // ---- What a user sees or gets (read while the program is idle) ----

@@ -1,6 +1,7 @@
 // Hardware events become the messages a user's action causes: hit testing,
 // WM_SETCURSOR, activation by click, capture and the keyboard focus as
 // Win32 does them.
+#include "kernel/utf8.h"
 #include "user/us_keyboard.h"
 #include "user/user_internal.h"
 
@@ -402,7 +403,15 @@ TW_API BOOL WINAPI TranslateMessage(const MSG* msg) {
     else if (ch >= 0x20)
       ch = 0;
   }
-  if (ch) PostMessageA(msg->hwnd, m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, ch, msg->lParam);
+  if (!ch) return TRUE;
+  // An ANSI window gets a character beyond ASCII as Windows gives one of a
+  // multibyte code page: one character message per byte of the code page's
+  // form (UTF-8 here), lead byte first, each with the key's lParam.
+  char bytes[4];
+  const int n = utf8::encode(ch, bytes);
+  for (int i = 0; i < n; ++i)
+    PostMessageA(msg->hwnd, m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(bytes[i]),
+                 msg->lParam);
   return TRUE;
 }
 

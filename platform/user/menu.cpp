@@ -1,8 +1,10 @@
 // Menu objects: loading them from resources and the calls that read and
 // change them.
 #include <cctype>
+#include <string>
 #include <cstring>
 
+#include "kernel/utf8.h"
 #include "user/menu.h"
 #include "user/user_internal.h"
 
@@ -33,12 +35,16 @@ class TemplateReader {
     pos_ += 2;
     return true;
   }
-  // A NUL-terminated UTF-16 string, kept as Latin-1 ('?' beyond it).
+  // A NUL-terminated UTF-16 string, in the ANSI code page (UTF-8).
   bool text(std::string& out) {
     out.clear();
+    std::u16string units;
     for (WORD c; word(c);) {
-      if (c == 0) return true;
-      out += c < 0x100 ? static_cast<char>(c) : '?';
+      if (c == 0) {
+        utf8::appendUtf16(out, units.data(), units.size());
+        return true;
+      }
+      units += static_cast<char16_t>(c);
     }
     return false;
   }
@@ -87,14 +93,15 @@ void destroyMenuTree(HMENU menu) {
   handles().erase(menu);
 }
 
-char mnemonicOf(const std::string& text) {
+char32_t mnemonicOf(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '&') continue;
     if (text[i + 1] == '&') {
       ++i;
       continue;
     }
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+    const char32_t c = utf8::decode(text, i + 1).cp;
+    return c < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : c;
   }
   return 0;
 }

@@ -28,8 +28,8 @@ class Menu : public HandleObject {
 
 Menu* findMenu(HMENU menu);
 
-// The character after the first single '&' (lower-cased), or 0.
-char mnemonicOf(const std::string& text);
+// The character after the first single '&' (ASCII lower-cased), or 0.
+char32_t mnemonicOf(const std::string& text);
 // The text as shown: "&&" is '&', a single '&' disappears; `underline` gets
 // the index of the mnemonic in the shown text, or -1.
 std::string shownText(const std::string& text, int* underline);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "gdi/text_painter.h"
 #include "gdi/ui_font.h"
 #include "user/frame_theme.h"
 #include "user/menu.h"
@@ -20,11 +21,7 @@ constexpr int kCheckColumn = 17;  // left of the text: where a check mark goes
 constexpr int kArrowColumn = 17;  // right of the text: the submenu arrow
 constexpr const char* kPopupClass = "#32768";
 
-int textWidth(const std::string& s) {
-  int w = 0;
-  for (unsigned char c : s) w += uiFont().advance(c);
-  return w;
-}
+int textWidth(const std::string& s) { return gdi::textWidth(uiFont(), s.data(), static_cast<int>(s.size())); }
 
 HBRUSH sys(int color) { return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(color + 1)); }
 
@@ -40,7 +37,7 @@ void drawMenuText(HDC dc, int x, int y, const std::string& text) {
   TextOutA(dc, x, y, shown.c_str(), static_cast<int>(shown.size()));
   if (underline >= 0) {
     int ux = x + textWidth(shown.substr(0, underline));
-    int uw = uiFont().advance(static_cast<unsigned char>(shown[underline])) - 1;
+    int uw = gdi::characterAdvance(uiFont(), shown, static_cast<size_t>(underline)) - 1;
     Rect line = Rect::fromSize(ux, y + uiFont().metrics().ascent + 1, std::max(uw, 1), 1);
     HBRUSH b = CreateSolidBrush(GetTextColor(dc));
     RECT rc{line.left, line.top, line.right, line.bottom};
@@ -469,7 +466,7 @@ void key(const display::Event& e) {
       return;
   }
   if (!e.ch || e.ch < 0x20) return;
-  char c = static_cast<char>(std::tolower(static_cast<int>(e.ch)));
+  const char32_t c = e.ch < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(e.ch))) : e.ch;
   Menu* m = levels.empty() ? findMenu(ctx().menu->bar) : findMenu(levels.back().menu);
   if (!m) return;
   for (int k = 0; k < static_cast<int>(m->items.size()); ++k) {
@@ -600,8 +597,9 @@ void trackMenuBar(HWND hwnd, int item, bool keyboard, uint32_t mnemonic) {
   int start = item;
   if (mnemonic) {
     start = -1;
-    char c = static_cast<char>(std::tolower(static_cast<int>(mnemonic)));
-    for (int k = 0; k < static_cast<int>(bar->items.size()); ++k)
+    // A character message carries one byte: only ASCII names a mnemonic here.
+    const char32_t c = mnemonic < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(mnemonic))) : 0;
+    for (int k = 0; c && k < static_cast<int>(bar->items.size()); ++k)
       if (mnemonicOf(bar->items[k].text) == c) {
         start = k;
         break;

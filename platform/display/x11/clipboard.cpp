@@ -188,11 +188,12 @@ bool Clipboard::convert(Atom target, ::Window requestor, Atom property) {
   }
   if (offer_.hasText) {
     // CF_TEXT ends at its first NUL.
-    const std::string latin1 = offer_.text.substr(0, std::strlen(offer_.text.c_str()));
+    const std::string text = offer_.text.substr(0, std::strlen(offer_.text.c_str()));
     if (target == a.UTF8_STRING || target == a.TEXT_PLAIN_UTF8) {
-      const std::string utf8 = latin1ToUtf8(latin1);
+      const std::string utf8 = offeredText(text, false);
       return writeProperty(requestor, property, target, 8, utf8.data(), utf8.size());
     }
+    const std::string latin1 = offeredText(text, true);
     if (target == XA_STRING || target == a.TEXT)  // TEXT is never a reply type
       return writeProperty(requestor, property, XA_STRING, 8, latin1.data(), latin1.size());
     if (target == a.TEXT_PLAIN)

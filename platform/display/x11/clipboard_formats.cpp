@@ -1,8 +1,13 @@
 #include "display/x11/clipboard_formats.h"
 
 #include "display/png/png_encoder.h"
+#include "kernel/utf8.h"
 
 namespace tw::display::x11 {
+
+std::string offeredText(std::string_view cfText, bool latin1) {
+  return latin1 ? utf8ToLatin1(cfText) : utf8::wellFormed(cfText);
+}
 
 std::string latin1ToUtf8(std::string_view latin1) {
   std::string out;
@@ -100,7 +105,7 @@ std::vector<uint8_t> encodeBmp(const Surface& image) {
 void toPastedText(std::string& bytes, bool latin1) {
   // In UTF-8 too a zero byte is only ever NUL, so the cut may come first.
   if (const size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
-  if (!latin1) bytes.resize(utf8ToLatin1(bytes.data(), bytes.size(), bytes.data()));
+  bytes = latin1 ? latin1ToUtf8(bytes) : utf8::wellFormed(bytes);
 }
 
 }  // namespace tw::display::x11

@@ -51,6 +51,7 @@ typedef LONG* PLONG;
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_NOACCESS 998L
 #define ERROR_INVALID_FLAGS 1004L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_INVALID_MENU_HANDLE 1401L
 #define ERROR_INVALID_CURSOR_HANDLE 1402L
@@ -250,6 +251,22 @@ TW_API LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength)
 TW_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
 TW_API int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 TW_API int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
+
+// ---- Code pages ------------------------------------------------------------
+// The layer's ANSI code page is UTF-8 (65001), as Windows 10 and later allow
+// a program: every "A" function takes and gives UTF-8.
+
+#define CP_ACP 0
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_ERR_INVALID_CHARS 0x00000080
+
+TW_API UINT WINAPI GetACP(void);
+TW_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                                      LPWSTR lpWideCharStr, int cchWideChar);
+TW_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                                      LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                                      LPBOOL lpUsedDefaultChar);
 
 // ---- HTML Help, loaded at run time -----------------------------------------
 // The program finds HtmlHelpA with GetProcAddress in the library it loads

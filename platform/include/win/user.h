@@ -507,6 +507,7 @@ typedef struct tagNCCALCSIZE_PARAMS {
 #define VK_OEM_5 0xDC       // backslash |
 #define VK_OEM_6 0xDD       // ]}
 #define VK_OEM_7 0xDE       // '"
+#define VK_PACKET 0xE7      // a character that no key of the layout types
 
 // ---- Cursors -----------------------------------------------------------
 

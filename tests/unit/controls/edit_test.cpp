@@ -116,6 +116,80 @@ TEST_F(EditTest, EditingKeysAndKeyboardSelection) {
   }
 }
 
+// Characters of one to four bytes of UTF-8, the ANSI code page: the keys
+// move and delete whole characters, and a typed character beyond ASCII (a
+// WM_CHAR per byte) goes in whole.
+TEST_F(EditTest, TheEditingKeysTakeWholeCharactersOfEveryLength) {
+  const char* mixed = "a\u00E9\u6F22\U0001F600b";  // a, é, 漢, 😀, b: 1, 2, 3, 4 and 1 bytes
+  struct Case {
+    const char* text;
+    std::vector<std::pair<UINT, UINT>> keys;  // virtual key, modifiers
+    const char* typed;
+    const char* expected;
+    int caret;  // bytes before the caret at the end
+  };
+  const Case cases[] = {
+      {mixed, {{VK_HOME, 0}, {VK_RIGHT, 0}, {VK_DELETE, 0}}, "", "a\u6F22\U0001F600b", 1},
+      {mixed, {{VK_END, 0}, {VK_LEFT, 0}, {VK_BACK, 0}}, "", "a\u00E9\u6F22b", 6},
+      {mixed, {{VK_HOME, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_BACK, 0}}, "", "a\u00E9\U0001F600b", 3},
+      {mixed, {{VK_HOME, 0}, {VK_RIGHT, 0}, {VK_RIGHT, ModShift}, {VK_RIGHT, ModShift}}, "\u00FC",
+       "a\u00FC\U0001F600b", 3},
+      {mixed, {{VK_END, 0}, {VK_LEFT, ModShift}, {VK_LEFT, ModShift}}, "\u0416", "a\u00E9\u6F22\u0416", 8},
+      {mixed, {{VK_HOME, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_END, ModShift}, {VK_DELETE, 0}}, "", "a\u00E9", 3},
+      {mixed, {{VK_END, 0}, {VK_HOME, ModShift}}, "gr\u00FCn_\u00DF_", "gr\u00FCn_\u00DF_", 9},
+      // Bytes that make no character are each a character of their own.
+      {"x\xE6\xBCy", {{VK_END, 0}, {VK_LEFT, 0}, {VK_BACK, 0}}, "", "x\xE6y", 2},
+      {"a\xFF" "b", {{VK_HOME, 0}, {VK_RIGHT, 0}, {VK_DELETE, 0}}, "", "ab", 1},
+  };
+  clickInto(wide);
+  for (const Case& c : cases) {
+    SetWindowTextA(wide, c.text);
+    d.waitIdle();
+    for (auto [vk, mods] : c.keys) d.key(vk, mods);
+    d.typeText(c.typed);
+    EXPECT_EQ(d.windowText(wide), c.expected) << "typing " << c.typed;
+    DWORD start = 0, end = 0;
+    SendMessageA(wide, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, static_cast<DWORD>(c.caret)) << c.expected;
+    EXPECT_EQ(end, static_cast<DWORD>(c.caret)) << c.expected;
+  }
+}
+
+TEST_F(EditTest, TheMouseAndTheLimitFallBetweenCharacters) {
+  clickInto(wide);
+  SetWindowTextA(wide, "a\u00E9\u6F22\U0001F600b");
+  d.waitIdle();
+  // In the left half of 😀, right of the boundary after 漢 (byte 6): the
+  // caret goes to that boundary.
+  POINT p = charPoint(wide, 6);
+  d.click(p.x + 2, p.y);
+  DWORD caret = 0;
+  SendMessageA(wide, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+  EXPECT_EQ(caret, 6u);
+  // A drag from inside é to inside 😀 selects whole characters: é and 漢
+  // (the press falls before é's middle, the release before 😀's).
+  POINT from = charPoint(wide, 1), to = charPoint(wide, 6);
+  d.drag({from.x + 1, from.y}, {to.x + 1, to.y});
+  d.typeText("-");
+  EXPECT_EQ(d.windowText(wide), "a-\U0001F600b");
+  // An index inside a character stands for its start.
+  SendMessageA(wide, EM_SETSEL, 3, 3);
+  DWORD start = 0;
+  SendMessageA(wide, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  EXPECT_EQ(start, 2u);
+
+  // The limit counts bytes and never splits a character.
+  SetWindowTextA(wide, "");
+  SendMessageA(wide, EM_LIMITTEXT, 5, 0);
+  d.waitIdle();
+  const int beeps = d.beeps();
+  d.typeText("a\u00E9\u6F22");
+  EXPECT_EQ(d.windowText(wide), "a\u00E9");
+  EXPECT_GT(d.beeps(), beeps);
+  SendMessageA(wide, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("\u00FC\u00FC"));
+  EXPECT_EQ(d.windowText(wide), "a\u00E9\u00FC");
+}
+
 TEST_F(EditTest, CopyCutAndPasteThroughTheClipboard) {
   clickInto(wide, 190);  // beyond the text: the caret goes to its end
   d.key(VK_HOME, ModShift);

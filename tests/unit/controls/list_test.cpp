@@ -84,6 +84,36 @@ TEST_F(ListTest, KeysAndClicksSelectAndNotifyTheParent) {
   EXPECT_EQ(codes.back(), LBN_DBLCLK);
 }
 
+// A typed character selects the next item that starts with it; one beyond
+// ASCII, whose bytes come one WM_CHAR each, once it is whole: Ã and Ä share
+// their first byte.
+TEST_F(ListTest, ATypedCharacterOfAnyLengthFindsTheItemThatStartsWithIt) {
+  for (const char* s : {"\xC3\x83rea", "\xC3\x84pfel", "\xE6\x97\xA5\xE6\x9C\xAC", "\xCE\xA9mega"})
+    SendMessageA(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  POINT p = row(sorted, 0);
+  d.click(p.x, p.y);
+  auto selected = [&] {
+    char text[32] = {};
+    SendMessageA(sorted, LB_GETTEXT, SendMessageA(sorted, LB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  struct Case {
+    const char* typed;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"\xC3\x84", "\xC3\x84pfel"},
+      {"\xE6\x97\xA5", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"\xCE\xA9", "\xCE\xA9mega"},
+      {"g", "gamma"},
+      {"\xC3\x83", "\xC3\x83rea"},
+  };
+  for (const Case& c : cases) {
+    d.typeText(c.typed);
+    EXPECT_EQ(selected(), c.selected) << c.typed;
+  }
+}
+
 TEST_F(ListTest, ScrollsToKeepTheSelectionInViewAndByItsArrows) {
   POINT p = row(list, 0);
   d.click(p.x, p.y);

@@ -26,6 +26,19 @@ std::set<std::string> findAll(const std::string& pattern) {
   return names;
 }
 
+TEST(FindFiles, AQuestionMarkTakesOneCharacterOfAnyLength) {
+  TempFolder dir;
+  for (const char* name : {"\xC3\xBC.bmp", "\xE6\xBC\xA2.bmp", "\xF0\x9F\x98\x80.bmp", "ab.bmp", "\xFC.bmp",
+                           "\xC3\xBC\xC3\xBC.bmp"})
+    dir.write(name, "");
+  using Names = std::set<std::string>;
+  // One character each: ü, 漢, 😀 and a Latin-1 byte that is no UTF-8.
+  EXPECT_EQ(findAll(dir / "?.bmp"),
+            (Names{"\xC3\xBC.bmp", "\xE6\xBC\xA2.bmp", "\xF0\x9F\x98\x80.bmp", "\xFC.bmp"}));
+  EXPECT_EQ(findAll(dir / "??.bmp"), (Names{"ab.bmp", "\xC3\xBC\xC3\xBC.bmp"}));
+  EXPECT_EQ(findAll(dir / "*?\xC3\xBC.bmp"), (Names{"\xC3\xBC\xC3\xBC.bmp"}));
+}
+
 TEST(FindFiles, PatternsMatchWithoutRegardToCase) {
   TempFolder dir;
   dir.write("a.bmp", "12345");

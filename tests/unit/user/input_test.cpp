@@ -125,6 +125,40 @@ TEST(Input, KeysCarryRepeatTransitionAndTheirCharacters) {
   EXPECT_EQ(keys[2], (std::pair<UINT, WPARAM>{WM_SYSCHAR, '/'}));
 }
 
+// A character beyond ASCII reaches an ANSI window as Windows gives one of a
+// multibyte code page: a WM_CHAR per byte of its UTF-8, lead byte first,
+// all with the key's lParam.
+TEST(Input, ACharacterBeyondAsciiComesAsOneCharacterMessagePerByte) {
+  testing::Driver d;
+  d.start(captureMain);
+  struct Case {
+    uint32_t vk, ch;
+    std::vector<WPARAM> bytes;
+  };
+  const Case cases[] = {
+      {'A', 'a', {'a'}},
+      {VK_OEM_1, 0xFC, {0xC3, 0xBC}},                         // ü on a German keyboard
+      {VK_PACKET, 0x20AC, {0xE2, 0x82, 0xAC}},                // €
+      {VK_PACKET, 0x1F600, {0xF0, 0x9F, 0x98, 0x80}},         // beyond the BMP
+      {VK_PACKET, 0xD800, {}},                                 // a surrogate is no character
+  };
+  for (const Case& c : cases) {
+    keys.clear();
+    keyParams.clear();
+    d.keyDown(c.vk, c.ch);
+    d.keyUp(c.vk);
+    std::vector<WPARAM> chars;
+    LPARAM down = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].first == WM_KEYDOWN) down = keyParams[i];
+      if (keys[i].first != WM_CHAR) continue;
+      chars.push_back(keys[i].second);
+      EXPECT_EQ(keyParams[i], down) << std::hex << c.ch;
+    }
+    EXPECT_EQ(chars, c.bytes) << std::hex << c.ch;
+  }
+}
+
 TEST(Input, ClickOnAFieldFocusesItAndKeysFollowTheFocus) {
   testing::Driver d;
   d.start(panelMain);

@@ -112,7 +112,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST_F(ClipboardTest, TextIsOfferedInTheDesktopsTextForms) {
   SKIP_WITHOUT_XCLIP();
-  offerText("caf\xE9 #1A");
+  offerText("caf\xC3\xA9 #1A");  // CF_TEXT is UTF-8
   EXPECT_EQ(lines(xclipOut("TARGETS")),
             (std::vector<std::string>{"MULTIPLE", "SAVE_TARGETS", "STRING", "TARGETS", "TEXT", "TIMESTAMP",
                                       "UTF8_STRING", "text/plain", "text/plain;charset=utf-8"}));
@@ -269,17 +269,18 @@ TEST_F(ClipboardTest, ACopyAfterAnotherProgramsLaterCopyStillTakesTheClipboard) 
   EXPECT_EQ(xclipOut("UTF8_STRING"), "#010203");
 }
 
-TEST_F(ClipboardTest, PasteReadsTheTextOfOtherOwnersAsLatin1) {
+TEST_F(ClipboardTest, PasteReadsTheTextOfOtherOwnersAsUtf8) {
   SKIP_WITHOUT_XCLIP();
   struct Case {
     const char* command;
-    const char* latin1;
+    const char* utf8;
   };
   const Case cases[] = {
-      // UTF-8, with a character Latin-1 lacks.
-      {"printf 'gr\\303\\274\\303\\237e \\342\\202\\254' | xclip -selection clipboard -i", "gr\xFC\xDF" "e ?"},
-      // An owner that has STRING only.
-      {"printf 'caf\\351' | xclip -selection clipboard -t STRING -i", "caf\xE9"},
+      // UTF-8, with a character Latin-1 lacks: it arrives unchanged.
+      {"printf 'gr\\303\\274\\303\\237e \\342\\202\\254' | xclip -selection clipboard -i",
+       "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+      // An owner that has STRING only: Latin-1, made UTF-8.
+      {"printf 'caf\\351' | xclip -selection clipboard -t STRING -i", "caf\xC3\xA9"},
   };
   const std::string large(600000, 'a');  // more than one request holds: INCR
   std::vector<Case> all(std::begin(cases), std::end(cases));
@@ -289,7 +290,7 @@ TEST_F(ClipboardTest, PasteReadsTheTextOfOtherOwnersAsLatin1) {
     ASSERT_EQ(run(std::string(c.command) + " >/dev/null 2>&1"), 0);
     std::string got;
     // xclip takes the selection from its background process.
-    EXPECT_TRUE(eventually([&] { return backend_->fetchClipboardText(got) && got == c.latin1; }, 5s))
+    EXPECT_TRUE(eventually([&] { return backend_->fetchClipboardText(got) && got == c.utf8; }, 5s))
         << got.substr(0, 40) << " (" << got.size() << " bytes)";
   }
   offerText("#ABCDEF");
@@ -366,9 +367,7 @@ TEST_F(ClipboardTest, PasteFollowsAnIncrementalTransfer) {
   IncrOwner owner(server_.name(), utf8, 333);
   std::string got;
   ASSERT_TRUE(backend_->fetchClipboardText(got));
-  std::string want;
-  for (int i = 0; i < 1000; ++i) want += "caf\xE9 ";
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(got, utf8);
   EXPECT_GT(owner.chunksSent(), 10);
 }
 
@@ -475,7 +474,7 @@ class FakeManager {
 
 TEST_F(ClipboardTest, AtExitTheContentsGoToTheClipboardManager) {
   FakeManager manager(server_.name());
-  offerText("caf\xE9");
+  offerText("caf\xC3\xA9");
   backend_->shutdown();
   EXPECT_EQ(manager.listed(), (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
                                                         "TEXT", "text/plain"}));

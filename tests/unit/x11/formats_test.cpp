@@ -58,6 +58,24 @@ TEST(TextEncodings, Latin1SurvivesUtf8AndTheRestBecomesQuestionMarks) {
   for (const Case& c : cases) EXPECT_EQ(utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
 }
 
+TEST(TextEncodings, TextOfferedAsUtf8IsTheFieldsTextAndAsStringItsLatin1) {
+  struct Case {
+    const char* text;     // CF_TEXT: UTF-8
+    const char* utf8;     // UTF8_STRING
+    const char* latin1;   // STRING
+  };
+  const Case cases[] = {
+      {"#EFCDAB", "#EFCDAB", "#EFCDAB"},
+      {"gr\xC3\xBCn_\xC3\x9F", "gr\xC3\xBCn_\xC3\x9F", "gr\xFCn_\xDF"},
+      {"\xE2\x82\xAC \xD0\x96", "\xE2\x82\xAC \xD0\x96", "? ?"},  // no Latin-1 for these
+      {"a\xFC" "b", "a\xEF\xBF\xBD" "b", "a?b"},                 // a byte of no character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(offeredText(c.text, false), c.utf8) << c.text;
+    EXPECT_EQ(offeredText(c.text, true), c.latin1) << c.text;
+  }
+}
+
 TEST(TextEncodings, APasteEndsAtTheFirstNulInEitherEncoding) {
   using namespace std::string_literals;
   struct Case {
@@ -65,12 +83,16 @@ TEST(TextEncodings, APasteEndsAtTheFirstNulInEitherEncoding) {
     bool latin1;
     std::string text;
   };
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD, for each byte of no character
   const Case cases[] = {
       {"ab\0cd"s, true, "ab"},
-      {"\xC3\xA9\0x"s, false, "\xE9"},
-      {"\xC3\xA9"s, true, "\xC3\xA9"},  // STRING is taken as it is
+      {"\xC3\xA9\0x"s, false, "\xC3\xA9"},                   // UTF-8 passes unchanged
+      {"\xE9t\xE9"s, true, "\xC3\xA9t\xC3\xA9"},               // STRING is Latin-1
+      {"\xD0\x9F\xE6\x97\xA5\xF0\x9F\x98\x80"s, false, "\xD0\x9F\xE6\x97\xA5\xF0\x9F\x98\x80"},
       {"\0"s, false, ""},
-      {"a\xF0\x80\x80\x80" "b"s, false, "a?b"},  // an overlong NUL is no NUL
+      {"a\xF0\x80\x80\x80" "b"s, false, "a" + bad + bad + bad + bad + "b"},  // an overlong NUL is no NUL
+      {"\xED\xA0\x80"s, false, bad + bad + bad},              // a surrogate
+      {"x\xE6\x97"s, false, "x" + bad + bad},                 // cut short
   };
   for (Case c : cases) {
     toPastedText(c.bytes, c.latin1);
