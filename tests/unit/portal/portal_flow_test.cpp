@@ -401,6 +401,16 @@ TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
          p.answer("CreateSession", a);
        },
        "no session handle"},
+      // libdbus aborts the process when a text that is no object path is
+      // sent as one.
+      {"a session handle that is no object path",
+       [](FakePortal& p) {
+         castPortal(p, 4, 1);
+         FakePortal::Answer a;
+         a.results = [](DBusMessageIter* d) { addText(d, "session_handle", 's', "/a//b"); };
+         p.answer("CreateSession", a);
+       },
+       "no session handle"},
   };
   FakePortal portal;
   ASSERT_TRUE(portal.ok());

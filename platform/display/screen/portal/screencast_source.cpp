@@ -64,8 +64,10 @@ void ScreenCastSource::run() {
                                    {{"session_handle_token", 's', bus->newToken()}}, results, why,
                                    kQuickMs);
   if (out != PortalOutcome::Ok) return fail(why);
+  // Older portals send the handle as a string: it must be an object path
+  // before it is used as one.
   const DBusValue* handle = results.find("session_handle");
-  if (!handle || !handle->isText() || handle->text.empty() || handle->text[0] != '/')
+  if (!handle || !handle->isText() || !bus->lib().dbus_validate_path(handle->text.c_str(), nullptr))
     return fail("CreateSession: no session handle");
   const std::string session = handle->text;
   bus->watch("org.freedesktop.portal.Session", "Closed", session);
