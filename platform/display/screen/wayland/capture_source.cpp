@@ -15,6 +15,7 @@
 
 #include "display/screen/wayland/client_library.h"
 #include "display/screen/wayland/frame_pixels.h"
+#include "display/screen/wayland/output_layout.h"
 #include "display/screen/wayland/shm_buffer.h"
 #include "screencopy-client.h"
 #include "xdg-output-client.h"
@@ -61,22 +62,14 @@ struct Output {
   uint32_t name = 0;
   wl_output* output = nullptr;
   zxdg_output_v1* xdg = nullptr;
-  // From wl_output: the position, the current mode and the scale.
-  int x = 0, y = 0, modeW = 0, modeH = 0, scale = 1;
-  // From xdg_output: the logical layout, which the X root follows.
-  bool haveLogical = false;
-  int lx = 0, ly = 0, lw = 0, lh = 0;
+  OutputGeometry geo;
   // Each output has its own capture (at most one in flight) and frame.
   Capture cap;
   bool capFailed = false;
   Frame frame;
   std::unique_ptr<ShmBuffer> buffer;
 
-  Rect logical() const {
-    if (haveLogical && lw > 0 && lh > 0) return Rect::fromSize(lx, ly, lw, lh);
-    const int s = std::max(scale, 1);
-    return Rect::fromSize(x, y, modeW / s, modeH / s);
-  }
+  Rect logical() const { return logicalArea(geo); }
   bool fresh(const Rect& want, uint64_t epoch) const {
     return frame.valid && frame.epoch == epoch && covers(frame.region, want);
   }
@@ -143,31 +136,31 @@ const zwlr_screencopy_frame_v1_listener CaptureSource::frameListener = {
 void outputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
                     const char*, int32_t) {
   auto* o = static_cast<Output*>(data);
-  o->x = x;
-  o->y = y;
+  o->geo.x = x;
+  o->geo.y = y;
 }
 void outputMode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t) {
   if (flags & WL_OUTPUT_MODE_CURRENT) {
     auto* o = static_cast<Output*>(data);
-    o->modeW = w;
-    o->modeH = h;
+    o->geo.modeW = w;
+    o->geo.modeH = h;
   }
 }
 void outputDone(void*, wl_output*) {}
-void outputScale(void* data, wl_output*, int32_t s) { static_cast<Output*>(data)->scale = s > 0 ? s : 1; }
+void outputScale(void* data, wl_output*, int32_t s) { static_cast<Output*>(data)->geo.scale = s > 0 ? s : 1; }
 const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone, outputScale, nullptr, nullptr};
 
 void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   auto* o = static_cast<Output*>(data);
-  o->lx = x;
-  o->ly = y;
-  o->haveLogical = true;
+  o->geo.lx = x;
+  o->geo.ly = y;
+  o->geo.haveLogical = true;
 }
 void xdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) {
   auto* o = static_cast<Output*>(data);
-  o->lw = w;
-  o->lh = h;
-  o->haveLogical = true;
+  o->geo.lw = w;
+  o->geo.lh = h;
+  o->geo.haveLogical = true;
 }
 void xdgDone(void*, zxdg_output_v1*) {}
 void xdgName(void*, zxdg_output_v1*, const char*) {}
@@ -382,12 +375,10 @@ bool CaptureSource::read(const Rect& r, uint32_t* dst) {
   if (!dpy_ || failedConnection()) return false;
   // The outputs r lies on, and the part of r on each.
   std::vector<std::pair<Output*, Rect>> parts;
-  long long covered = 0;
   for (auto& o : outputs_) {
     const Rect want = r.intersect(o->logical());
     if (want.empty()) continue;
     parts.emplace_back(o.get(), want);
-    covered += static_cast<long long>(want.width()) * want.height();
   }
   bool ready = true;
   for (auto& [o, want] : parts) {
@@ -424,21 +415,12 @@ bool CaptureSource::read(const Rect& r, uint32_t* dst) {
         return false;
       }
   }
-  const size_t count = static_cast<size_t>(r.width()) * r.height();
-  // What lies on no output is off the screen: black.
-  if (covered != static_cast<long long>(count)) std::fill(dst, dst + count, 0u);
-  const int rw = r.width();
-  for (auto& [o, want] : parts) {
-    const Frame& f = o->frame;
-    const int fw = f.region.width();
-    for (int y = want.top; y < want.bottom; ++y) {
-      const uint32_t* src =
-          f.pixels.data() + static_cast<size_t>(y - f.region.top) * fw + (want.left - f.region.left);
-      std::copy(src, src + want.width(), dst + static_cast<size_t>(y - r.top) * rw + (want.left - r.left));
-    }
-    // Follow the screen from here on: the compositor answers when it changes.
-    if (!o->cap.frame && managerVersion_ >= 2) start(*o, f.region, true);
-  }
+  std::vector<ReadPart> pieces;
+  for (auto& [o, want] : parts) pieces.push_back({want, o->frame.region, o->frame.pixels.data()});
+  composeRead(r, pieces, dst);
+  // Follow the screen from here on: the compositor answers when it changes.
+  for (auto& [o, want] : parts)
+    if (!o->cap.frame && managerVersion_ >= 2) start(*o, o->frame.region, true);
   return true;
 }
 
