@@ -57,9 +57,13 @@ struct Frame {
 
 bool covers(const Rect& outer, const Rect& inner) { return inner.intersect(outer) == inner; }
 
+// An output the compositor removes is only marked gone while a read or the
+// first capture may hold it (they wait for events, and events remove
+// outputs); reap() frees it once no one does.
 struct Output {
   CaptureSource* owner = nullptr;
   uint32_t name = 0;
+  bool gone = false;
   wl_output* output = nullptr;
   zxdg_output_v1* xdg = nullptr;
   OutputGeometry geo;
@@ -71,7 +75,7 @@ struct Output {
 
   Rect logical() const { return logicalArea(geo); }
   bool fresh(const Rect& want, uint64_t epoch) const {
-    return frame.valid && frame.epoch == epoch && covers(frame.region, want);
+    return !gone && frame.valid && frame.epoch == epoch && covers(frame.region, want);
   }
 };
 
@@ -89,6 +93,10 @@ class CaptureSource final : public ScreenSource {
   bool connect();
 
  private:
+  enum class ReadResult { Done, Failed, OutputsChanged };
+  ReadResult readOnce(const Rect& r, uint32_t* dst);
+  // Frees the outputs marked gone; only where no one holds one.
+  void reap();
   void start(Output& o, const Rect& region, bool withDamage);
   void cancel(Output& o);
   void copy(Output& o);
@@ -201,14 +209,23 @@ void CaptureSource::onGlobal(void* data, wl_registry* reg, uint32_t name, const 
 void CaptureSource::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto* self = static_cast<CaptureSource*>(data);
   auto it = std::find_if(self->outputs_.begin(), self->outputs_.end(),
-                         [name](const auto& o) { return o->name == name; });
+                         [name](const auto& o) { return o->name == name && !o->gone; });
   if (it == self->outputs_.end()) return;
+  // No event reaches the output after this: its capture and objects go
+  // now, the record when no read holds it.
   Output& gone = **it;
   self->cancel(gone);
   gone.buffer.reset();
   if (gone.xdg) zxdg_output_v1_destroy(gone.xdg);
   wl_output_destroy(gone.output);
-  self->outputs_.erase(it);
+  gone.xdg = nullptr;
+  gone.output = nullptr;
+  gone.frame = {};
+  gone.gone = true;
+}
+
+void CaptureSource::reap() {
+  std::erase_if(outputs_, [](const auto& o) { return o->gone; });
 }
 
 void CaptureSource::onBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t w, uint32_t h,
@@ -254,7 +271,7 @@ CaptureSource::~CaptureSource() {
     if (o->cap.frame) zwlr_screencopy_frame_v1_destroy(o->cap.frame);
     o->buffer.reset();
     if (o->xdg) zxdg_output_v1_destroy(o->xdg);
-    wl_output_destroy(o->output);
+    if (o->output) wl_output_destroy(o->output);
   }
   if (xdgManager_) zxdg_output_manager_v1_destroy(xdgManager_);
   if (manager_) zwlr_screencopy_manager_v1_destroy(manager_);
@@ -277,11 +294,13 @@ bool CaptureSource::connect() {
   Output& first = *outputs_.front();
   start(first, Rect::fromSize(first.logical().left, first.logical().top, 1, 1), false);
   waiting_ = true;
-  waitUntil([&] { return first.frame.valid || first.capFailed; }, kFirstCaptureMs);
+  waitUntil([&] { return first.frame.valid || first.capFailed || first.gone; }, kFirstCaptureMs);
   waiting_ = false;
   cancel(first);
-  if (!first.frame.valid) std::fprintf(stderr, "tintwell: the compositor's screen capture gave no frame\n");
-  return first.frame.valid;
+  const bool ok = first.frame.valid && !first.gone;
+  reap();
+  if (!ok) std::fprintf(stderr, "tintwell: the compositor's screen capture gave no frame\n");
+  return ok;
 }
 
 bool CaptureSource::failedConnection() {
@@ -365,6 +384,7 @@ void CaptureSource::finished(Output& o, bool ok) {
 
 void CaptureSource::markStale() {
   ++epoch_;
+  reap();
   // A capture begun before the user's action may only answer later, with
   // the screen as it was: new ones are started by the next read.
   for (auto& o : outputs_) cancel(*o);
@@ -372,10 +392,23 @@ void CaptureSource::markStale() {
 
 bool CaptureSource::read(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
-  if (!dpy_ || failedConnection()) return false;
+  // Outputs that come or go while the read waits change where r lies: it
+  // is read again over the outputs there are then, a few times at most.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    reap();
+    const ReadResult result = readOnce(r, dst);
+    if (result != ReadResult::OutputsChanged) return result == ReadResult::Done;
+  }
+  reap();
+  return false;
+}
+
+CaptureSource::ReadResult CaptureSource::readOnce(const Rect& r, uint32_t* dst) {
+  if (!dpy_ || failedConnection()) return ReadResult::Failed;
   // The outputs r lies on, and the part of r on each.
   std::vector<std::pair<Output*, Rect>> parts;
   for (auto& o : outputs_) {
+    if (o->gone) continue;
     const Rect want = r.intersect(o->logical());
     if (want.empty()) continue;
     parts.emplace_back(o.get(), want);
@@ -399,20 +432,26 @@ bool CaptureSource::read(const Rect& r, uint32_t* dst) {
       bool underWay = true;
       for (auto& [o, want] : parts)
         if (!o->cap.frame) underWay = false;
-      if (underWay) return false;
+      if (underWay) return ReadResult::Failed;
     }
+    const size_t known = outputs_.size();
     auto allFresh = [&] {
+      if (outputs_.size() != known) return true;  // one came: read again
       for (auto& [o, want] : parts)
-        if (!o->fresh(want, epoch_) && !(o->capFailed && !o->cap.frame)) return false;
+        if (o->gone) return true;
+        else if (!o->fresh(want, epoch_) && !(o->capFailed && !o->cap.frame)) return false;
       return true;
     };
     waiting_ = true;
     waitUntil(allFresh, kMaxWaitMs);
     waiting_ = false;
     for (auto& [o, want] : parts)
+      if (o->gone) return ReadResult::OutputsChanged;
+    if (outputs_.size() != known) return ReadResult::OutputsChanged;
+    for (auto& [o, want] : parts)
       if (!o->fresh(want, epoch_)) {
         if (o->cap.frame) stalled_ = true;
-        return false;
+        return ReadResult::Failed;
       }
   }
   std::vector<ReadPart> pieces;
@@ -421,7 +460,7 @@ bool CaptureSource::read(const Rect& r, uint32_t* dst) {
   // Follow the screen from here on: the compositor answers when it changes.
   for (auto& [o, want] : parts)
     if (!o->cap.frame && managerVersion_ >= 2) start(*o, o->frame.region, true);
-  return true;
+  return ReadResult::Done;
 }
 
 bool CaptureSource::waitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -467,6 +506,7 @@ void CaptureSource::dispatch(bool readable) {
     wl_display_cancel_read(dpy_);
   }
   if (wl_display_dispatch_pending(dpy_) < 0) failedConnection();
+  reap();
 }
 
 }  // namespace
