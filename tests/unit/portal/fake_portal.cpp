@@ -180,6 +180,10 @@ void FakePortal::handle(DBusMessage* m) {
     }
   } else if (member == "Close") {
     reply = dbus_message_new_method_return(m);
+  } else if (member == "OpenPipeWireRemote" && remoteFd_ >= 0) {
+    reply = dbus_message_new_method_return(m);
+    const int fd = remoteFd_;
+    dbus_message_append_args(reply, DBUS_TYPE_UNIX_FD, &fd, DBUS_TYPE_INVALID);
   } else {
     auto a = answers_.find(member);
     if (a == answers_.end() || a->second.error || args.empty() || args.back().type != 'a') {

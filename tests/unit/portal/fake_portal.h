@@ -50,6 +50,8 @@ class FakePortal {
     replyDelayMs_ = ms;
     delayed_ = std::move(meanwhile);
   }
+  // OpenPipeWireRemote answers with a duplicate of fd (else it is refused).
+  void remote(int fd) { remoteFd_ = fd; }
   // The bus's address.
   const std::string& address() const { return address_; }
   // Replies sent so far.
@@ -81,6 +83,7 @@ class FakePortal {
   std::atomic<int> replyDelayMs_{0};
   std::function<void(DBusConnection*, const std::string&)> delayed_;
   std::atomic<int> replies_{0};
+  std::atomic<int> remoteFd_{-1};
 };
 
 // Appends one entry to an a{sv}: key with a string, object path or uint32.

@@ -2,6 +2,7 @@
 // what they do with refusals, malformed answers and files that are not a
 // screenshot of ours. The portal is a fake on a private bus (fake_portal.h).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -423,6 +424,27 @@ TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
     EXPECT_EQ(source.state(), PortalSource::State::Failed);
     EXPECT_NE(source.failure().find(c.why), std::string::npos) << source.failure();
   }
+}
+
+TEST_F(PortalFlow, AStreamThatNeverStartsFailsTheRouteInBoundedTime) {
+  // The portal hands over a descriptor that is not PipeWire's: a socket
+  // whose other end never says a word.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  castPortal(portal, 4, 1);
+  portal.remote(pair[1]);
+  ScreenCastSource source([] {});
+  const auto begun = std::chrono::steady_clock::now();
+  const auto end = begun + std::chrono::seconds(15);
+  while (source.state() != PortalSource::State::Failed && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(source.state(), PortalSource::State::Failed) << "still waiting for the stream";
+  EXPECT_NE(source.failure().find("did not start"), std::string::npos) << source.failure();
+  EXPECT_EQ(portal.calls("OpenPipeWireRemote"), 1);
+  close(pair[0]);
+  close(pair[1]);
 }
 
 TEST_F(PortalFlow, APickReadsAShotTakenAfterTheUsersAction) {
