@@ -95,14 +95,8 @@ for run in screenshot screencast:bad-handle screencast:long-handle screencast:ba
   pids+=("$portal_pid")
   for _ in $(seq 1 50); do grep -q owned "$out/${run/:/-}-portal.log" && break; sleep 0.1; done
   grep -q owned "$out/${run/:/-}-portal.log" || die "$run: the hostile portal did not start"
-  rm -f "$out/code"
-  ( code=0; env TINTWELL_SCREEN="$route" "$exe" 2>"$out/$run.stderr" || code=$?; echo "$code" >"$out/code" ) &
-  for _ in $(seq 1 50); do
-    TW_APP_PID=$(pgrep -P $! -x "$(basename "$exe" | cut -c1-15)" || true)
-    [ -n "$TW_APP_PID" ] && break
-    sleep 0.1
-  done
-  [ -n "$TW_APP_PID" ] || die "$run: the program did not start"
+  env TINTWELL_SCREEN="$route" "$exe" 2>"$out/$run.stderr" &
+  TW_APP_PID=$!
   for f in 1 2 3 4; do
     "$peer" forge "$TW_APP_PID" 12 >"$out/${run/:/-}-forger$f.log" 2>&1 &
     pids+=($!)
@@ -125,7 +119,14 @@ for run in screenshot screencast:bad-handle screencast:long-handle screencast:ba
   fi
   dismiss_box
   xdotool mousemove --sync 400 360 click 1 key ctrl+x
-  check "$run: Ctrl+X: exit code" 0 "$(await_exit "$out/code" 20)"
+  for _ in $(seq 1 200); do kill -0 "$TW_APP_PID" 2>/dev/null || break; sleep 0.1; done
+  code=0
+  if kill -0 "$TW_APP_PID" 2>/dev/null; then
+    kill "$TW_APP_PID"
+    code="still running"
+  fi
+  wait "$TW_APP_PID" 2>/dev/null || { [ "$code" != 0 ] || code=$?; }
+  check "$run: Ctrl+X: exit code" 0 "$code"
   TW_APP_PID=
   if grep -E "AddressSanitizer|LeakSanitizer|runtime error:|dbus\[[0-9]+\]" "$out/$run.stderr"; then
     die "$run: a fault on the program's stderr"
