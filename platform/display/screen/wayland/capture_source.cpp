@@ -187,7 +187,7 @@ void CaptureSource::onGlobal(void* data, wl_registry* reg, uint32_t name, const 
     self->xdgManager_ = static_cast<zxdg_output_manager_v1*>(
         wl_registry_bind(reg, name, &zxdg_output_manager_v1_interface, std::min<uint32_t>(version, 3)));
     for (auto& o : self->outputs_)
-      if (!o->xdg) {
+      if (!o->xdg && !o->gone) {
         o->xdg = zxdg_output_manager_v1_get_xdg_output(self->xdgManager_, o->output);
         zxdg_output_v1_add_listener(o->xdg, &xdgListener, o.get());
       }
