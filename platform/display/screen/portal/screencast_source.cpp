@@ -9,6 +9,8 @@
 // root's origin.
 #include <unistd.h>
 
+#include <chrono>
+
 #include "display/screen/portal/config_store.h"
 #include "display/screen/portal/pipewire_stream.h"
 #include "display/screen/portal/portal_bus.h"
@@ -26,6 +28,10 @@ constexpr uint32_t kPersistUntilRevoked = 2;
 constexpr int kQuickMs = 30000;
 // Start may show the desktop's sharing dialog: give the user time.
 constexpr int kConsentMs = 5 * 60 * 1000;
+// Once the portal has given the stream, PipeWire starts it in well under
+// a second; a descriptor that is not PipeWire's, or a node that does not
+// exist, would otherwise leave the route waiting for ever.
+constexpr int kStreamStartMs = 5000;
 
 int takeFd(const DBusLib& lib, DBusMessage* msg) {
   DBusMessageIter it;
@@ -64,8 +70,10 @@ void ScreenCastSource::run() {
                                    {{"session_handle_token", 's', bus->newToken()}}, results, why,
                                    kQuickMs);
   if (out != PortalOutcome::Ok) return fail(why);
+  // Older portals send the handle as a string: it must be an object path
+  // before it is used as one.
   const DBusValue* handle = results.find("session_handle");
-  if (!handle || !handle->isText() || handle->text.empty() || handle->text[0] != '/')
+  if (!handle || !handle->isText() || !bus->lib().dbus_validate_path(handle->text.c_str(), nullptr))
     return fail("CreateSession: no session handle");
   const std::string session = handle->text;
   bus->watch("org.freedesktop.portal.Session", "Closed", session);
@@ -113,11 +121,12 @@ void ScreenCastSource::run() {
   bus->lib().dbus_message_unref(raw);
   if (fd < 0) return finish("OpenPipeWireRemote: no file descriptor");
 
-  std::atomic<bool> ended{false};
+  std::atomic<bool> ended{false}, streaming{false};
   std::string endWhy;
   std::mutex endMutex;
   PipeWireStream::Callbacks on;
-  on.onStreaming = on.onFrame = [this] {
+  on.onStreaming = on.onFrame = [this, &streaming] {
+    streaming = true;
     setLive();
     notify();
   };
@@ -130,19 +139,26 @@ void ScreenCastSource::run() {
   if (!stream) return finish(why);
 
   bool closed = false;
+  const auto startBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStreamStartMs);
   while (!stop_ && !closed && !ended) {
     if (!bus->pump(100, session, &closed)) {
       why = "the session bus went away";
       break;
     }
+    if (!streaming && std::chrono::steady_clock::now() >= startBy) {
+      why = "the screen stream did not start (PipeWire node " + std::to_string(node) + ")";
+      break;
+    }
   }
+  // Taken down, the stream tells of its end: what ended the wait counts.
+  const bool endedFirst = ended;
   stream.reset();
   if (stop_) {
     bus->closeObject(session, "org.freedesktop.portal.Session");
     return;
   }
   std::lock_guard lock(endMutex);
-  finish(closed ? "the desktop ended the screen share" : ended ? endWhy : why);
+  finish(closed ? "the desktop ended the screen share" : endedFirst ? endWhy : why);
 }
 
 }  // namespace tw::display::screen::portal
