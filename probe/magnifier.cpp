@@ -2,22 +2,52 @@
 #include "panel/panel.h"
 #include "probe/probe.h"
 
-void magnify(void)
+static int magnifierEmpty;
+
+// Where the desktop gives no pixels (a Wayland desktop still asking the
+// user, or refused), the magnifier is cleared rather than left showing an
+// older screen, and what is picked waits for the screen.
+static void emptyMagnifier(void)
+{
+    PatBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE, WHITENESS);
+    magnifierEmpty = 1;
+}
+
+BOOL magnify(void)
 {
     int k = probeState.zoomLevel + 1;
     int h = MAGNIFIER_SIDE / 2 / k;
     // No stretch mode is set: the enlargement repeats pixels, and the centre
     // pixel shows the sample point itself at every zoom.
-    StretchBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
-               screenDC, probeState.sampleX - h, probeState.sampleY - h, 2 * h, 2 * h,
-               SRCCOPY);
+    if (!StretchBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
+                    screenDC, probeState.sampleX - h, probeState.sampleY - h, 2 * h, 2 * h,
+                    SRCCOPY)) {
+        emptyMagnifier();
+        return FALSE;
+    }
+    magnifierEmpty = 0;
+    if (probeState.pickPending)
+        pickFromMagnifier(probeState.pendingX, probeState.pendingY);
+    return TRUE;
 }
 
 // The colour comes from the magnifier, not the screen: what the user sees
 // is what is picked. A failed read stores CLR_INVALID as it is.
+void pickFromMagnifier(short x, short y)
+{
+    if (magnifierEmpty) {
+        probeState.pickPending = 1;
+        probeState.pendingX = x;
+        probeState.pendingY = y;
+        return;
+    }
+    probeState.pickPending = 0;
+    probeState.pickedColor = GetPixel(windowDC, x, y);
+}
+
 void sampleCenter(void)
 {
-    probeState.pickedColor = GetPixel(windowDC, MAGNIFIER_CENTER_X, MAGNIFIER_CENTER_Y);
+    pickFromMagnifier(MAGNIFIER_CENTER_X, MAGNIFIER_CENTER_Y);
 }
 
 // The area is cut from the magnifier as shown, so at x2 and x3 it holds
@@ -40,9 +70,12 @@ void aimAt(short x, short y)
     probeState.sampleY = y;
     probeState.zoomLevel = 0;
     probeState.zoomRising = 1;
-    BitBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
-           screenDC, probeState.sampleX - MAGNIFIER_SIDE / 2,
-           probeState.sampleY - MAGNIFIER_SIDE / 2, SRCCOPY);
+    if (BitBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
+               screenDC, probeState.sampleX - MAGNIFIER_SIDE / 2,
+               probeState.sampleY - MAGNIFIER_SIDE / 2, SRCCOPY))
+        magnifierEmpty = 0;
+    else
+        emptyMagnifier();
     sampleCenter();
 }
 

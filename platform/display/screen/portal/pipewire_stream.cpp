@@ -47,10 +47,10 @@ struct PipeWireStream::Impl {
 
   Impl(const PipeWireLib& lib, FrameStore& s) : pw(lib), store(s) {}
 
-  void end(const std::string& why) {
+  void end(const std::string& why, bool failed = true) {
     if (ended) return;
     ended = true;
-    if (on.onEnd) on.onEnd(why);
+    if (on.onEnd) on.onEnd(why, failed);
   }
 
   static void onState(void* data, pw_stream_state, pw_stream_state state, const char* error) {
@@ -60,7 +60,7 @@ struct PipeWireStream::Impl {
     else if (state == PW_STREAM_STATE_ERROR)
       self->end(std::string("the screen stream failed: ") + (error ? error : "?"));
     else if (state == PW_STREAM_STATE_UNCONNECTED)
-      self->end("the screen stream ended");
+      self->end("the screen stream ended", false);
   }
 
   static void onParam(void* data, uint32_t id, const spa_pod* param) {
@@ -133,7 +133,8 @@ PipeWireStream::~PipeWireStream() {
 }
 
 std::unique_ptr<PipeWireStream> PipeWireStream::open(
-    int fd, uint32_t node, Rect area, FrameStore& store, Callbacks callbacks, std::string& why) {
+    int fd, uint32_t node, Rect area, int frameRate, FrameStore& store, Callbacks callbacks,
+    std::string& why) {
   const char* libWhy = nullptr;
   const PipeWireLib* pw = pipewireLib(&libWhy);
   if (!pw) {
@@ -187,7 +188,8 @@ std::unique_ptr<PipeWireStream> PipeWireStream::open(
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buf, sizeof buf);
     spa_rectangle sizeDef{1024, 768}, sizeMin{1, 1},
         sizeMax{static_cast<uint32_t>(kMaxFrameSide), static_cast<uint32_t>(kMaxFrameSide)};
-    spa_fraction rateDef{30, 1}, rateMin{0, 1}, rateMax{1000, 1};
+    const uint32_t rate = static_cast<uint32_t>(frameRate);
+    spa_fraction rateDef{rate, 1}, rateMin{0, 1}, rateMax{rate, 1};
     const spa_pod* params[1];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,

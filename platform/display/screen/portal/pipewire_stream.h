@@ -14,19 +14,21 @@ namespace tw::display::screen::portal {
 
 class PipeWireStream {
  public:
-  // Connects to the remote fd (taken over) and the stream's node. area is
-  // where the stream's frames lie in root coordinates; empty: at the
-  // origin, one buffer pixel per root pixel. On the stream's thread:
-  // onStreaming when the producer starts streaming (its first frame may
-  // wait for a change of the screen), onFrame after each new frame, onEnd
-  // once when the stream ends.
+  // Connects to the remote fd (taken over) and the stream's node, asking
+  // for at most frameRate frames a second. area is where the stream's
+  // frames lie in root coordinates; empty: at the origin, one buffer pixel
+  // per root pixel. On the stream's thread: onStreaming when the producer
+  // starts streaming (its first frame may wait for a change of the
+  // screen), onFrame after each new frame, onEnd once when the stream ends
+  // (failed: it broke, rather than the producer ending it).
   struct Callbacks {
     std::function<void()> onStreaming;
     std::function<void()> onFrame;
-    std::function<void(const std::string&)> onEnd;
+    std::function<void(const std::string&, bool failed)> onEnd;
   };
-  static std::unique_ptr<PipeWireStream> open(int fd, uint32_t node, Rect area, FrameStore& store,
-                                              Callbacks callbacks, std::string& why);
+  static std::unique_ptr<PipeWireStream> open(int fd, uint32_t node, Rect area, int frameRate,
+                                              FrameStore& store, Callbacks callbacks,
+                                              std::string& why);
   ~PipeWireStream();
 
   struct Impl;
