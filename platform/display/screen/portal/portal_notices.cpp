@@ -23,9 +23,9 @@ std::string refusalNotice(bool screenshot, PortalSource::Answer answer, bool atO
                         "waits about 25 seconds), so nothing was picked.";
   } else if (!atOnce) {
     text = screenshot ? "The desktop answered that Tintwell may not take\n"
-                        "screenshots, so nothing was picked."
+                        "screenshots, so it shows no colour of the screen."
                       : "The desktop answered that the screen is not\n"
-                        "shared with Tintwell, so nothing was picked.";
+                        "shared with Tintwell, so it shows no colour of it.";
   } else if (screenshot) {
     // No dialog was shown: the portal cancelled the shot itself.
     text = "The desktop cancelled the screenshot Tintwell asked\n"

@@ -215,6 +215,9 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
       break;
     }
   }
+  // Taking the stream down reports its end: what ended the share is
+  // known before.
+  const bool streamEnded = ended;
   stream.reset();
   if (stop_) return close(Ended::Stopped);
   if (lost) {
@@ -225,7 +228,7 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
     refuse(Answer::Ended, "the desktop ended the screen share", false);
     return Ended::Refused;
   }
-  if (ended) {
+  if (streamEnded) {
     std::lock_guard lock(endMutex);
     if (broken) {
       why = endWhy;
