@@ -44,6 +44,12 @@ struct PipeWireStream::Impl {
   std::optional<PixelLayout> layout;
   ScreenFrame back;  // the buffer of the frame being filled
   bool ended = false;
+  // The newest buffer, kept from the producer until a read wants it or a
+  // newer one comes: only the frames a read uses are converted. Under the
+  // loop's lock, as the loop's thread and want() both use them.
+  pw_buffer* held = nullptr;
+  std::chrono::steady_clock::time_point heldSince{};
+  bool wanted = true;  // the share opened for a read: its first frame is used
 
   Impl(const PipeWireLib& lib, FrameStore& s) : pw(lib), store(s) {}
 
@@ -105,16 +111,30 @@ struct PipeWireStream::Impl {
       newest = b;
     }
     if (!newest) return;
-    self->take(newest->buffer);
-    self->pw.pw_stream_queue_buffer(self->stream, newest);
+    self->release();
+    self->held = newest;
+    self->heldSince = std::chrono::steady_clock::now();
+    if (self->wanted) self->takeHeld();
   }
 
-  void take(const spa_buffer* buf) {
-    if (!layout || !readStreamBuffer(buf, width, height, *layout, back.pixels)) return;
+  // Gives the held buffer back to the producer.
+  void release() {
+    if (held) pw.pw_stream_queue_buffer(stream, held);
+    held = nullptr;
+  }
+
+  // Converts the held buffer into the store's latest frame, which is as
+  // old as the buffer's arrival.
+  void takeHeld() {
+    wanted = false;
+    const spa_buffer* buf = held ? held->buffer : nullptr;
+    const auto since = heldSince;
+    release();
+    if (!buf || !layout || !readStreamBuffer(buf, width, height, *layout, back.pixels)) return;
     back.width = width;
     back.height = height;
     back.area = area.empty() ? Rect{0, 0, width, height} : area;
-    back.taken = std::chrono::steady_clock::now();
+    back.taken = since;
     store.publish(back);
     if (on.onFrame) on.onFrame();
   }
@@ -122,9 +142,20 @@ struct PipeWireStream::Impl {
 
 PipeWireStream::PipeWireStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+void PipeWireStream::want() {
+  Impl& s = *impl_;
+  if (!s.loop) return;
+  s.pw.pw_thread_loop_lock(s.loop);
+  if (s.held) s.takeHeld();
+  // The screen may change with the user's action: the next frame too.
+  s.wanted = true;
+  s.pw.pw_thread_loop_unlock(s.loop);
+}
+
 PipeWireStream::~PipeWireStream() {
   Impl& s = *impl_;
   if (s.loop) s.pw.pw_thread_loop_stop(s.loop);
+  if (s.stream) s.release();
   // The loop no longer runs: nothing calls back while we take it down.
   if (s.stream) s.pw.pw_stream_destroy(s.stream);
   if (s.core) s.pw.pw_core_disconnect(s.core);

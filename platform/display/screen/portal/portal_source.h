@@ -25,6 +25,7 @@
 namespace tw::display::screen::portal {
 
 class PortalBus;
+class PipeWireStream;
 
 class PortalSource {
  public:
@@ -116,9 +117,11 @@ class ScreenCastSource : public PortalSource {
   // its Do Not Disturb) goes soon after the user stops. Reopening from the
   // restore token costs a tenth of a second and no dialog.
   static constexpr int kIdleMs = 5000;
-  // The frame rate asked for: the magnifier follows the screen smoothly
-  // enough, at half the compositor's work of 60.
-  static constexpr int kFrameRate = 30;
+  // The frame rate asked for. A pick on a still screen waits one and a
+  // half frame intervals for a frame that does not come (GNOME sends
+  // frames on damage only): at 60, 25 ms. The compositor's work for more
+  // lasts only while the share is open.
+  static constexpr int kFrameRate = 60;
 
   explicit ScreenCastSource(std::function<void()> wake);
   ~ScreenCastSource() override;
@@ -138,6 +141,7 @@ class ScreenCastSource : public PortalSource {
   std::mutex mutex_;
   std::condition_variable wanted_;
   bool pending_ = false;
+  PipeWireStream* stream_ = nullptr;  // the open share's, under mutex_
   std::atomic<Clock::rep> lastWant_{0};
   std::atomic<Clock::rep> liveSince_{Clock::time_point::max().time_since_epoch().count()};
 };

@@ -55,6 +55,7 @@ void ScreenCastSource::want() {
   lastWant_ = Clock::now().time_since_epoch().count();
   {
     std::lock_guard lock(mutex_);
+    if (stream_) stream_->want();
     if (state() == State::Live || state() == State::Starting) return;
     pending_ = true;
   }
@@ -205,6 +206,10 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
   };
   auto stream = PipeWireStream::open(fd, node, area, kFrameRate, frames_, std::move(on), why);
   if (!stream) return close(Ended::Failed);
+  {
+    std::lock_guard lock(mutex_);
+    stream_ = stream.get();
+  }
 
   bool closed = false;
   bool lost = false;
@@ -218,6 +223,10 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
   // Taking the stream down reports its end: what ended the share is
   // known before.
   const bool streamEnded = ended;
+  {
+    std::lock_guard lock(mutex_);
+    stream_ = nullptr;
+  }
   stream.reset();
   if (stop_) return close(Ended::Stopped);
   if (lost) {
