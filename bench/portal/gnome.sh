@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The portal routes on a headless GNOME session (tests/e2e/gnome's), as the
 # session's user:
-#   1. the compositor's CPU over 30 s with no Tintwell, then with Tintwell
-#      idle past its idle spell (and, given a second program, with that one
-#      idle: a build to compare with), each as a share of one core;
+#   1. the compositor's CPU over 30 s, on a screen where a small window
+#      changes every frame: with no Tintwell, then with Tintwell idle past
+#      its idle spell (and, given a second program, with that one idle: a
+#      build to compare with), each as a share of one core;
 #   2. bench_routes (TW_BENCH_DESKTOP=gnome), after a first start of the
 #      program has answered the desktop's "Screen Share" chooser, so that
 #      the routes restore the share without asking.
 #   bench/portal/gnome.sh BUILD_DIR [OTHER_TINTWELL] [benchmark options...]
+# The harness's clients come from TW_WAYLAND_TOOLS (default: the build's
+# tests/e2e/wayland).
 set -euo pipefail
 build=$(realpath "${1:?usage: bench/portal/gnome.sh BUILD_DIR [OTHER_TINTWELL] [options]}")
 shift
@@ -19,6 +22,12 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=../../tests/e2e/gnome/session.sh
 . "$here/tests/e2e/gnome/session.sh"
 start_gnome_session
+tools=${TW_WAYLAND_TOOLS:-$build/tests/e2e/wayland}
+# GNOME asks once whether programs may take screenshots: answered yes.
+in_session gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+  --object-path /org/freedesktop/impl/portal/PermissionStore \
+  --method org.freedesktop.impl.portal.PermissionStore.SetPermission \
+  screenshot true screenshot '' "['yes']" >/dev/null
 
 # shell_cpu SECONDS: the shell's CPU time over that long, in % of a core.
 shell_cpu() {
@@ -57,6 +66,9 @@ kill "$first"
 wait "$first" 2>/dev/null || true
 [ -s "$home/.config/tintwell/screencast-restore-token" ] || die "no restore token after Share"
 
+spawn "$out/busy.log" "$(stage "$tools/tw_wl_color_window")" busy FF0000 64 64 animate
+busy=$spawned
+sleep 1
 echo "no Tintwell:"
 echo "  shell CPU over 30 s: $(shell_cpu 30)% of a core"
 echo "this Tintwell, idle:"
@@ -66,6 +78,9 @@ if [ -n "$other" ]; then
   echo "the other Tintwell, idle:"
   idle_with "$other"
 fi
+
+kill "$busy"
+wait "$busy" 2>/dev/null || true
 
 bench=$(stage "$build/bench/portal/bench_routes")
 spawn "$out/bench.txt" env TW_BENCH_DESKTOP=gnome "$bench" "$@"

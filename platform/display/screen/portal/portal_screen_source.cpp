@@ -98,6 +98,7 @@ bool PortalScreenSource::waitPipe(int ms) {
 
 void PortalScreenSource::markStale() {
   stale_ = true;
+  previousMark_ = staleSince_;
   staleSince_ = Clock::now();
   if (ctx_.rootSize) source_->setRootSize(ctx_.rootSize());
 }
@@ -123,7 +124,12 @@ void PortalScreenSource::waitFresh() {
   const bool open = source_->state() == State::Live && source_->liveSince() <= staleSince_;
   // An open stream that sends nothing for one and a half frames shows a
   // screen that did not change; otherwise the frame asked for must come.
-  const int wait = open ? source_->frameIntervalMs() * 3 / 2 : kMaxWaitMs;
+  int wait = open ? source_->frameIntervalMs() * 3 / 2 : kMaxWaitMs;
+  // Shots come at most so often: moves in quick succession (a held arrow
+  // key) wait for none, and the newest shot repaints when it comes.
+  if (kind_ == Kind::Screenshot &&
+      staleSince_ - previousMark_ < std::chrono::milliseconds(ScreenshotSource::kMinIntervalMs))
+    wait = 0;
   const auto deadline = staleSince_ + std::chrono::milliseconds(wait);
   while (source_->frameTime() < staleSince_) {
     const State s = source_->state();

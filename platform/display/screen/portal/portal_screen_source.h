@@ -12,7 +12,8 @@
 // first read of a part of the screen no recent read covered, which is a
 // sample point that moved. A repaint of what was already read (after a copy
 // button, a menu, a zoom step) reads the frame there is. Such a read waits
-// for a frame begun after the mark, at most ScreenSource::kMaxWaitMs:
+// for a frame begun after the mark, at most ScreenSource::kMaxWaitMs (moves
+// faster than the shots' rate limit, none):
 // - ScreenCast, with the share open since before the mark: frames come
 //   when the screen changes, at the compositor's next frame. One and a
 //   half frame intervals without one mean the screen did not change.
@@ -77,6 +78,7 @@ class PortalScreenSource final : public ScreenSource {
   bool asked_ = false;   // the first read has asked for pixels
   bool stale_ = false;   // the user acted since the last read that wanted pixels
   Clock::time_point staleSince_{};
+  Clock::time_point previousMark_{};
   bool behind_ = false;  // reads fail until a frame newer than staleSince_
   bool missed_ = false;  // a read failed: the next frame repaints
   uint64_t missedSerial_ = 0;  // the latest frame when it failed
