@@ -82,6 +82,7 @@ FakePortal::FakePortal(bool own) {
   unlink(config);  // read by the daemon at its start
   if (daemon_ < 0 || address.empty()) return;
   setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  address_ = address;
   DBusError err;
   dbus_error_init(&err);
   conn_ = dbus_connection_open_private(address.c_str(), &err);
@@ -158,6 +159,12 @@ void FakePortal::handle(DBusMessage* m) {
   std::vector<DBusValue> args;
   display::screen::portal::readArguments(*display::screen::portal::dbusLib(), m, args);
   DBusMessage* reply = nullptr;
+  std::function<void(DBusConnection*, const std::string&)> meanwhile;
+  {
+    std::lock_guard lock(mutex_);
+    meanwhile = delayed_;
+  }
+  if (meanwhile && dbus_message_get_sender(m)) meanwhile(conn_, dbus_message_get_sender(m));
   const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(replyDelayMs_);
   while (!stop_ && std::chrono::steady_clock::now() < due)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -179,6 +186,10 @@ void FakePortal::handle(DBusMessage* m) {
     }
   } else if (member == "Close") {
     reply = dbus_message_new_method_return(m);
+  } else if (member == "OpenPipeWireRemote" && remoteFd_ >= 0) {
+    reply = dbus_message_new_method_return(m);
+    const int fd = remoteFd_;
+    dbus_message_append_args(reply, DBUS_TYPE_UNIX_FD, &fd, DBUS_TYPE_INVALID);
   } else {
     auto a = answers_.find(member);
     if (a == answers_.end() || a->second.error || args.empty() || args.back().type != 'a') {
@@ -201,6 +212,7 @@ void FakePortal::handle(DBusMessage* m) {
       dbus_message_unref(reply);
       reply = nullptr;
       dbus_connection_flush(conn_);
+      if (a->second.meanwhile) a->second.meanwhile(path, sender);
       if (a->second.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(a->second.delayMs));
       DBusMessage* signal =

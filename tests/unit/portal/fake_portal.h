@@ -30,6 +30,10 @@ class FakePortal {
     std::function<void(DBusMessageIter*)> results;  // appends entries of an a{sv}
     bool error = false;
     int delayMs = 0;  // before the Response
+    // Called with the request object's path and the caller's unique name
+    // once the method has returned, before the Response: another client of
+    // the bus may act in that window.
+    std::function<void(const std::string& path, const std::string& caller)> meanwhile;
   };
 
   // Starts the bus (DBUS_SESSION_BUS_ADDRESS points to it afterwards) and,
@@ -39,8 +43,17 @@ class FakePortal {
   bool ok() const { return ok_; }
 
   void answer(const std::string& method, Answer a);
-  // Every reply (properties too) comes this much later.
-  void delayReplies(int ms) { replyDelayMs_ = ms; }
+  // Every reply (properties too) comes this much later; meanwhile, when
+  // given, runs first with the portal's connection and the caller's name.
+  void delayReplies(int ms, std::function<void(DBusConnection*, const std::string&)> meanwhile = {}) {
+    std::lock_guard lock(mutex_);
+    replyDelayMs_ = ms;
+    delayed_ = std::move(meanwhile);
+  }
+  // OpenPipeWireRemote answers with a duplicate of fd (else it is refused).
+  void remote(int fd) { remoteFd_ = fd; }
+  // The bus's address.
+  const std::string& address() const { return address_; }
   // Replies sent so far.
   int replies() const { return replies_; }
   // Forgets every answer and property: the portal then refuses everything.
@@ -58,6 +71,7 @@ class FakePortal {
   void handle(DBusMessage* m);
 
   pid_t daemon_ = -1;
+  std::string address_;
   DBusConnection* conn_ = nullptr;
   bool ok_ = false;
   std::atomic<bool> stop_{false};
@@ -70,7 +84,9 @@ class FakePortal {
   std::map<std::string, int> calls_;
   int sessions_ = 0;
   std::atomic<int> replyDelayMs_{0};
+  std::function<void(DBusConnection*, const std::string&)> delayed_;
   std::atomic<int> replies_{0};
+  std::atomic<int> remoteFd_{-1};
 };
 
 // Appends one entry to an a{sv}: key with a string, object path or uint32.

@@ -129,18 +129,31 @@ TEST(FileUri, NamesOnlyLocalAbsolutePaths) {
 
 using TakeFile = Folder;
 
-TEST_F(TakeFile, ReadsARegularFileAndDeletesIt) {
-  const std::string path = write("out.png", "some bytes");
+namespace {
+
+timespec secondsFromNow(int s) {
+  timespec t = fileClockNow();
+  t.tv_sec += s;
+  return t;
+}
+
+}  // namespace
+
+TEST_F(TakeFile, ReadsTheShotJustMadeAndDeletesIt) {
+  const std::string shot = png(PNG_COLOR_TYPE_RGB, 8, std::vector<uint32_t>(6, 0x336699));
+  const timespec asked = fileClockNow();
+  const std::string path = write("out.png", shot);
   std::vector<uint8_t> bytes;
   std::string why;
-  ASSERT_TRUE(takeFile(path, bytes, why)) << why;
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "some bytes");
+  ASSERT_TRUE(takeFile(path, asked, bytes, why)) << why;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), shot);
   EXPECT_FALSE(exists(path));
 }
 
-TEST_F(TakeFile, LeavesAloneWhatIsNotAPlainFileOfOurs) {
-  const std::string target = write("precious", "keep me");
-  const std::string link = dir + "/out.png";
+TEST_F(TakeFile, LeavesAloneWhatIsNotSurelyTheShot) {
+  const std::string shot = png(PNG_COLOR_TYPE_RGB, 8, std::vector<uint32_t>(6, 0x336699));
+  const std::string target = write("precious.png", shot);
+  const std::string link = dir + "/link.png";
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
   const std::string fifo = dir + "/fifo.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -149,16 +162,37 @@ TEST_F(TakeFile, LeavesAloneWhatIsNotAPlainFileOfOurs) {
   const std::string empty = write("empty.png", "");
   const std::string huge = write("huge.png", "");
   ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(kMaxPngBytes) + 1), 0);  // sparse
-  for (const std::string& p : {link, fifo, folder, empty, huge, dir + "/missing.png",
-                               std::string("relative.png")}) {
-    SCOPED_TRACE(p);
+  const std::string notes = write("notes.txt", "the user's notes");
+  const std::string linked = write("linked.png", shot);
+  ASSERT_EQ(::link(linked.c_str(), (dir + "/second-name.png").c_str()), 0);
+  struct Case {
+    std::string path;
+    timespec notBefore;
+    const char* why;
+  } cases[] = {
+      {link, fileClockNow(), "cannot open"},
+      {fifo, fileClockNow(), "not a regular file"},
+      {folder, fileClockNow(), "not a regular file"},
+      {empty, fileClockNow(), "empty"},
+      {huge, fileClockNow(), "too large"},
+      {notes, fileClockNow(), "not a PNG"},
+      {linked, fileClockNow(), "other names"},
+      // A PNG of ours from before the shot was asked for.
+      {target, secondsFromNow(2), "older"},
+      {dir + "/missing.png", fileClockNow(), "cannot open"},
+      {"relative.png", fileClockNow(), "not an absolute path"},
+      {dir + "/", fileClockNow(), "not an absolute path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     std::vector<uint8_t> bytes;
     std::string why;
-    EXPECT_FALSE(takeFile(p, bytes, why));  // a FIFO must not block either
-    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(takeFile(c.path, c.notBefore, bytes, why));  // a FIFO must not block either
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
     EXPECT_TRUE(bytes.empty());
   }
-  for (const std::string& p : {target, link, fifo, folder, empty, huge}) EXPECT_TRUE(exists(p)) << p;
+  for (const std::string& p : {target, link, fifo, folder, empty, huge, notes, linked})
+    EXPECT_TRUE(exists(p)) << p;
 }
 
 TEST(DecodePng, ReadsEveryColourTypeAsOurPixels) {

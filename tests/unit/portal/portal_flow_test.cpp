@@ -2,6 +2,7 @@
 // what they do with refusals, malformed answers and files that are not a
 // screenshot of ours. The portal is a fake on a private bus (fake_portal.h).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "display/screen/portal/config_store.h"
+#include "display/screen/portal/portal_bus.h"
 #include "display/screen/portal/portal_routes.h"
 #include "display/screen/portal/portal_source.h"
 #include "display/screen/portal/portal_screen_source.h"
@@ -162,16 +164,16 @@ TEST_F(PortalFlow, ScreenshotAnswersThatAreNoShotOfOursFailTheRoute) {
          return a;
        },
        "cannot open", precious},
-      {"a file that is no PNG",
+      {"a file of the user's that is no PNG",
        [&] {
          FakePortal::Answer a;
          a.results = [&](DBusMessageIter* d) {
-           write(dir + "/out.png", "GIF89a, not a PNG");
-           addText(d, "uri", 's', "file://" + dir + "/out.png");
+           write(dir + "/notes.txt", "the user's notes");
+           addText(d, "uri", 's', "file://" + dir + "/notes.txt");
          };
          return a;
        },
-       "not a PNG", ""},
+       "not a PNG", dir + "/notes.txt"},
   };
   FakePortal portal;
   ASSERT_TRUE(portal.ok());
@@ -190,8 +192,112 @@ TEST_F(PortalFlow, ScreenshotAnswersThatAreNoShotOfOursFailTheRoute) {
       EXPECT_TRUE(exists(c.left));
     }
   }
-  EXPECT_FALSE(exists(dir + "/out.png")) << "our own file, even unreadable, is deleted";
   EXPECT_TRUE(exists(dir + "/link.png")) << "a link is never deleted";
+}
+
+namespace {
+
+// Another client of the session bus that sends Response signals of its own
+// on a request object of the portal's, to the caller and to everyone.
+void forgeResponse(const std::string& address, const std::string& path, const std::string& caller,
+                   const std::string& uri) {
+  DBusError err;
+  dbus_error_init(&err);
+  DBusConnection* c = dbus_connection_open_private(address.c_str(), &err);
+  if (!c || !dbus_bus_register(c, &err)) {
+    dbus_error_free(&err);
+    ADD_FAILURE() << "the forger could not join the bus";
+    return;
+  }
+  for (const char* to : {caller.c_str(), static_cast<const char*>(nullptr)}) {
+    DBusMessage* m = dbus_message_new_signal(path.c_str(), "org.freedesktop.portal.Request", "Response");
+    if (to) dbus_message_set_destination(m, to);
+    DBusMessageIter it, d;
+    dbus_message_iter_init_append(m, &it);
+    const uint32_t ok = 0;
+    dbus_message_iter_append_basic(&it, DBUS_TYPE_UINT32, &ok);
+    dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &d);
+    addText(&d, "uri", 's', uri);
+    dbus_message_iter_close_container(&it, &d);
+    dbus_connection_send(c, m, nullptr);
+    dbus_message_unref(m);
+  }
+  dbus_connection_flush(c);
+  dbus_connection_close(c);
+  dbus_connection_unref(c);
+}
+
+}  // namespace
+
+TEST_F(PortalFlow, ResponsesForgedByAnotherClientAreIgnored) {
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  const std::string notes = dir + "/notes.txt";
+  write(notes, "the user's notes");
+  const std::string shot = dir + "/out.png";
+  FakePortal::Answer a = shotOf(shot, 0x336699);
+  a.delayMs = 300;  // the forger answers first
+  a.meanwhile = [&](const std::string& path, const std::string& caller) {
+    forgeResponse(portal.address(), path, caller, "file://" + notes);
+  };
+  portal.answer("Screenshot", a);
+  ScreenshotSource source([] {});
+  source.want();
+  ASSERT_TRUE(settle(source));
+  ASSERT_EQ(source.state(), PortalSource::State::Live) << source.failure();
+  uint32_t px = 0;
+  ASSERT_TRUE(source.read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0x336699u) << "the portal's own shot is read";
+  EXPECT_TRUE(exists(notes)) << "a forged answer deleted the user's file";
+  EXPECT_FALSE(exists(shot));
+}
+
+namespace {
+
+// Sends n one-byte signals to dest from c.
+void flood(DBusConnection* c, const std::string& dest, int n) {
+  for (int i = 0; i < n; ++i) {
+    DBusMessage* m = dbus_message_new_signal("/f", "org.freedesktop.portal.Request", "Response");
+    dbus_message_set_destination(m, dest.c_str());
+    const uint8_t b = 1;
+    dbus_message_append_args(m, DBUS_TYPE_BYTE, &b, DBUS_TYPE_INVALID);
+    dbus_connection_send(c, m, nullptr);
+    dbus_message_unref(m);
+  }
+  dbus_connection_flush(c);
+}
+
+}  // namespace
+
+TEST_F(PortalFlow, AFloodOfSignalsDuringACallIsNotKept) {
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  portal.property(kScreenCast, "version", 4);
+  // While the portal takes its time to answer, other clients and the
+  // portal itself send us signals by the thousand.
+  std::vector<std::thread> flooders;
+  portal.delayReplies(1000, [&](DBusConnection* own, const std::string& caller) {
+    for (int i = 0; i < 3; ++i)
+      flooders.emplace_back([&portal, caller] {
+        DBusError err;
+        dbus_error_init(&err);
+        DBusConnection* c = dbus_connection_open_private(portal.address().c_str(), &err);
+        if (!c || !dbus_bus_register(c, &err)) return dbus_error_free(&err);
+        flood(c, caller, 5000);
+        dbus_connection_close(c);
+        dbus_connection_unref(c);
+      });
+    flood(own, caller, 5000);
+  });
+  std::atomic<bool> stop{false};
+  std::string why;
+  auto bus = PortalBus::open(stop, why);
+  ASSERT_NE(bus, nullptr) << why;
+  const DBusValue v = bus->property(kScreenCast, "version");
+  for (std::thread& t : flooders) t.join();
+  EXPECT_EQ(v.type, 'u');
+  EXPECT_EQ(v.number, 4);
+  EXPECT_LE(bus->held(), PortalBus::kMaxBacklog);
 }
 
 TEST_F(PortalFlow, WithoutAPortalTheRoutesFailAtOnce) {
@@ -322,6 +428,16 @@ TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
          p.answer("CreateSession", a);
        },
        "no session handle"},
+      // libdbus aborts the process when a text that is no object path is
+      // sent as one.
+      {"a session handle that is no object path",
+       [](FakePortal& p) {
+         castPortal(p, 4, 1);
+         FakePortal::Answer a;
+         a.results = [](DBusMessageIter* d) { addText(d, "session_handle", 's', "/a//b"); };
+         p.answer("CreateSession", a);
+       },
+       "no session handle"},
   };
   FakePortal portal;
   ASSERT_TRUE(portal.ok());
@@ -364,6 +480,28 @@ std::string noticeOf(display::screen::ScreenSource& source, int ms = 5000) {
 }
 
 }  // namespace
+
+TEST_F(PortalFlow, AStreamThatNeverStartsFailsTheRouteInBoundedTime) {
+  // The portal hands over a descriptor that is not PipeWire's: a socket
+  // whose other end never says a word.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  castPortal(portal, 4, 1);
+  portal.remote(pair[1]);
+  ScreenCastSource source([] {});
+  source.want();
+  const auto begun = std::chrono::steady_clock::now();
+  const auto end = begun + std::chrono::seconds(15);
+  while (source.state() != PortalSource::State::Failed && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(source.state(), PortalSource::State::Failed) << "still waiting for the stream";
+  EXPECT_NE(source.failure().find("did not start"), std::string::npos) << source.failure();
+  EXPECT_EQ(portal.calls("OpenPipeWireRemote"), 1);
+  close(pair[0]);
+  close(pair[1]);
+}
 
 TEST_F(PortalFlow, AShotIsTakenForEachMoveOfTheSamplePointAndForNothingElse) {
   FakePortal portal;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <spa/buffer/meta.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "display/screen/portal/stream_buffer.h"
@@ -86,4 +89,28 @@ TEST(StreamBuffer, RefusesBuffersThatDoNotHoldAFrame) {
   std::vector<uint32_t> out;
   EXPECT_FALSE(readStreamBuffer(&b.buffer, 20000, 2, PixelLayout::BGRx, out)) << "beyond the limits";
   EXPECT_FALSE(readStreamBuffer(nullptr, 2, 2, PixelLayout::BGRx, out));
+}
+
+TEST(StreamBuffer, AChunkChangedWhileItIsReadIsReadAsItWasChecked) {
+  // The producer may rewrite the chunk in shared memory between our check
+  // of its offset and our use of it: a far offset must never be used.
+  Buffer b;
+  std::atomic<bool> done{false};
+  std::thread producer([&] {
+    while (!done.load(std::memory_order_relaxed)) {
+      __atomic_store_n(&b.chunk.offset, 0x7FFFFF00u, __ATOMIC_RELAXED);
+      __atomic_store_n(&b.chunk.offset, 0u, __ATOMIC_RELAXED);
+    }
+  });
+  std::vector<uint32_t> out;
+  int read = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int i = 0; i < 20'000'000 && (i % 4096 || std::chrono::steady_clock::now() < end); ++i)
+    if (readStreamBuffer(&b.buffer, 2, 2, PixelLayout::BGRx, out)) {
+      ++read;
+      ASSERT_EQ(out[0], 0x102030u);
+    }
+  done = true;
+  producer.join();
+  EXPECT_GT(read, 0);
 }

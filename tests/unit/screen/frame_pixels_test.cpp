@@ -1,11 +1,18 @@
 // Capture buffers as compositors fill them, read as the layer's pixels:
 // each 32-bit format, a bottom-up buffer, an output scale of 2, a padded
-// stride; and the limits on what a compositor may announce.
+// stride; the limits on what a compositor may announce; and the memory file
+// it copies into.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
 #include "display/screen/wayland/frame_pixels.h"
+#include "display/screen/wayland/shm_buffer.h"
 
 namespace tw::display::screen::wayland {
 namespace {
@@ -67,3 +74,22 @@ TEST(FramePixels, BuffersBeyondTheLimitsAreRefused) {
 
 }  // namespace
 }  // namespace tw::display::screen::wayland
+
+TEST(ShmFile, TheCompositorCannotCutItShortUnderOurMapping) {
+  const size_t size = 4096 * 4;
+  const int fd = tw::display::screen::wayland::ShmBuffer::sealedFile(size);
+  ASSERT_GE(fd, 0);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  // What a compositor holding the descriptor may try: cut it short, or
+  // take the seal off.
+  EXPECT_NE(ftruncate(fd, 0), 0);
+  EXPECT_NE(fcntl(fd, F_ADD_SEALS, 0), 0);
+  struct stat st;
+  ASSERT_EQ(fstat(fd, &st), 0);
+  EXPECT_EQ(static_cast<size_t>(st.st_size), size);
+  // Still readable to its end.
+  EXPECT_EQ(static_cast<const volatile uint8_t*>(map)[size - 1], 0);
+  munmap(map, size);
+  close(fd);
+}

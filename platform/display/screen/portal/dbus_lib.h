@@ -24,7 +24,9 @@ namespace tw::display::screen::portal {
   X(dbus_message_iter_open_container) X(dbus_message_iter_close_container)       \
   X(dbus_message_iter_get_arg_type) X(dbus_message_iter_get_basic)               \
   X(dbus_message_iter_recurse) X(dbus_message_iter_next) X(dbus_threads_init_default)     \
-  X(dbus_message_get_reply_serial) X(dbus_set_error_from_message)
+  X(dbus_message_get_reply_serial) X(dbus_set_error_from_message)              \
+  X(dbus_message_get_sender) X(dbus_message_get_type) X(dbus_validate_path)      \
+  X(dbus_validate_bus_name) X(dbus_validate_interface) X(dbus_validate_utf8)
 
 struct DBusLib {
 #define TW_DBUS_SLOT(fn) decltype(&::fn) fn = nullptr;

@@ -1,8 +1,10 @@
 #include "display/screen/portal/portal_bus.h"
 
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace tw::display::screen::portal {
 
@@ -10,6 +12,8 @@ namespace {
 
 constexpr int kSliceMs = 100;
 constexpr int kCallTimeoutMs = 10000;
+constexpr const char* kBus = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
 
 struct Message {
   const DBusLib& lib;
@@ -19,29 +23,52 @@ struct Message {
   }
 };
 
+// libdbus aborts the process when handed a string that is not of the type
+// it is appended as: every text is checked first.
+bool appendText(const DBusLib& lib, DBusMessageIter* it, int type, const std::string& text,
+                std::string& why) {
+  const bool valid = type == DBUS_TYPE_OBJECT_PATH ? lib.dbus_validate_path(text.c_str(), nullptr)
+                     : type == DBUS_TYPE_STRING    ? lib.dbus_validate_utf8(text.c_str(), nullptr)
+                                                   : false;
+  if (!valid || text.size() != std::char_traits<char>::length(text.c_str())) {
+    why = type == DBUS_TYPE_OBJECT_PATH ? "\"" + text.substr(0, 80) + "\" is not an object path"
+                                        : "a text that is not UTF-8";
+    return false;
+  }
+  const char* s = text.c_str();
+  if (!lib.dbus_message_iter_append_basic(it, type, &s)) {
+    why = "out of memory";
+    return false;
+  }
+  return true;
+}
+
 bool appendArgs(const DBusLib& lib, DBusMessage* msg, const std::vector<PortalArg>& args,
-                const std::vector<PortalOption>* options) {
+                const std::vector<PortalOption>* options, std::string& why) {
   DBusMessageIter it;
   lib.dbus_message_iter_init_append(msg, &it);
-  for (const PortalArg& a : args) {
-    const char* s = a.text.c_str();
-    if (!lib.dbus_message_iter_append_basic(&it, a.type, &s)) return false;
-  }
+  for (const PortalArg& a : args)
+    if (!appendText(lib, &it, a.type, a.text, why)) return false;
   if (!options) return true;
   DBusMessageIter dict;
-  if (!lib.dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &dict)) return false;
+  if (!lib.dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &dict)) {
+    why = "out of memory";
+    return false;
+  }
   for (const PortalOption& o : *options) {
     DBusMessageIter entry, var;
     const char* key = o.key.c_str();
     const char sig[2] = {static_cast<char>(o.type), 0};
     if (!lib.dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry) ||
         !lib.dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key) ||
-        !lib.dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, sig, &var))
+        !lib.dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, sig, &var)) {
+      why = "out of memory";
       return false;
+    }
     bool ok;
     if (o.type == 's') {
-      const char* s = o.text.c_str();
-      ok = lib.dbus_message_iter_append_basic(&var, DBUS_TYPE_STRING, &s);
+      ok = appendText(lib, &var, DBUS_TYPE_STRING, o.text, why);
+      if (!ok) return false;
     } else if (o.type == 'b') {
       dbus_bool_t b = o.number ? TRUE : FALSE;
       ok = lib.dbus_message_iter_append_basic(&var, DBUS_TYPE_BOOLEAN, &b);
@@ -50,15 +77,14 @@ bool appendArgs(const DBusLib& lib, DBusMessage* msg, const std::vector<PortalAr
       ok = lib.dbus_message_iter_append_basic(&var, DBUS_TYPE_UINT32, &u);
     }
     if (!ok || !lib.dbus_message_iter_close_container(&entry, &var) ||
-        !lib.dbus_message_iter_close_container(&dict, &entry))
+        !lib.dbus_message_iter_close_container(&dict, &entry)) {
+      why = "out of memory";
       return false;
+    }
   }
-  return lib.dbus_message_iter_close_container(&it, &dict);
-}
-
-std::string matchRule(const char* iface, const char* member, const std::string& path) {
-  return std::string("type='signal',interface='") + iface + "',member='" + member + "',path='" +
-         path + "'";
+  if (lib.dbus_message_iter_close_container(&it, &dict)) return true;
+  why = "out of memory";
+  return false;
 }
 
 }  // namespace
@@ -79,7 +105,9 @@ std::unique_ptr<PortalBus> PortalBus::open(const std::atomic<bool>& stop, std::s
     return nullptr;
   }
   lib->dbus_connection_set_exit_on_disconnect(c, FALSE);
-  return std::unique_ptr<PortalBus>(new PortalBus(*lib, c, stop));
+  std::unique_ptr<PortalBus> bus(new PortalBus(*lib, c, stop));
+  if (!bus->findPortal(why)) return nullptr;
+  return bus;
 }
 
 PortalBus::PortalBus(const DBusLib& lib, DBusConnection* c, const std::atomic<bool>& stop)
@@ -99,57 +127,139 @@ PortalBus::~PortalBus() {
   lib_.dbus_connection_unref(conn_);
 }
 
+bool PortalBus::findPortal(std::string& why) {
+  const std::string name = kService;
+  // Started by activation when no one owns the name yet; a failure here
+  // (nothing to activate) shows in GetNameOwner.
+  std::string ignored;
+  Message start{lib_, lib_.dbus_message_new_method_call(kBus, kBusPath, kBus, "StartServiceByName")};
+  DBusMessageIter it;
+  const dbus_uint32_t flags = 0;
+  if (start.msg) {
+    lib_.dbus_message_iter_init_append(start.msg, &it);
+    if (appendText(lib_, &it, DBUS_TYPE_STRING, name, ignored) &&
+        lib_.dbus_message_iter_append_basic(&it, DBUS_TYPE_UINT32, &flags))
+      if (DBusMessage* r = exchange(start.msg, kBus, "StartServiceByName", ignored))
+        lib_.dbus_message_unref(r);
+  }
+  Message ask{lib_, lib_.dbus_message_new_method_call(kBus, kBusPath, kBus, "GetNameOwner")};
+  if (!ask.msg) {
+    why = "out of memory";
+    return false;
+  }
+  lib_.dbus_message_iter_init_append(ask.msg, &it);
+  if (!appendText(lib_, &it, DBUS_TYPE_STRING, name, why)) return false;
+  Message answer{lib_, exchange(ask.msg, kBus, "GetNameOwner", why)};
+  if (!answer.msg) {
+    why = name + ": " + why;
+    return false;
+  }
+  std::vector<DBusValue> owner;
+  if (!readArguments(lib_, answer.msg, owner) || owner.size() != 1 || owner[0].type != 's' ||
+      owner[0].text.empty() || owner[0].text[0] != ':' ||
+      !lib_.dbus_validate_bus_name(owner[0].text.c_str(), nullptr)) {
+    why = name + ": the bus named no owner";
+    return false;
+  }
+  portal_ = owner[0].text;
+  return true;
+}
+
 std::string PortalBus::newToken() {
-  return "tintwell" + std::to_string(getpid()) + "_" + std::to_string(++tokens_);
+  uint8_t random[8] = {};
+  std::string token = "tintwell" + std::to_string(++tokens_) + "_";
+  if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    // No entropy yet (early boot): the time is still hard to guess exactly.
+    const auto t = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<uint8_t>(t >> (8 * i));
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (uint8_t b : random) {
+    token += kHex[b >> 4];
+    token += kHex[b & 15];
+  }
+  return token;
 }
 
 std::string PortalBus::requestPath(const std::string& token) const {
   return std::string(kPath) + "/request/" + sender_ + "/" + token;
 }
 
-bool PortalBus::call(const char* path, const char* iface, const char* method,
-                     const std::vector<PortalArg>& args, const std::vector<PortalOption>* options,
-                     std::vector<DBusValue>& reply, std::string& why, DBusMessage** raw) {
-  Message msg{lib_, lib_.dbus_message_new_method_call(kService, path, iface, method)};
-  if (!msg.msg || !appendArgs(lib_, msg.msg, args, options)) {
-    why = "out of memory";
-    return false;
-  }
+bool PortalBus::fromPortal(DBusMessage* m) const {
+  const char* s = lib_.dbus_message_get_sender(m);
+  return s && portal_ == s;
+}
+
+void PortalBus::hold(DBusMessage* m) {
+  if (backlog_.size() < kMaxBacklog && fromPortal(m) &&
+      lib_.dbus_message_get_type(m) == DBUS_MESSAGE_TYPE_SIGNAL)
+    backlog_.push_back(m);
+  else
+    lib_.dbus_message_unref(m);
+}
+
+DBusMessage* PortalBus::exchange(DBusMessage* msg, const char* dest, const std::string& what,
+                                 std::string& why) {
   // Sent, then awaited in slices, so that stop() ends the wait too; what
-  // else arrives meanwhile waits in backlog_ for the next pop().
+  // else arrives meanwhile is held for the next pop() or dropped.
   dbus_uint32_t serial = 0;
-  if (!lib_.dbus_connection_send(conn_, msg.msg, &serial)) {
-    why = std::string(iface) + "." + method + ": out of memory";
-    return false;
+  if (!lib_.dbus_connection_send(conn_, msg, &serial)) {
+    why = what + ": out of memory";
+    return nullptr;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
   DBusMessage* answer = nullptr;
   while (!answer) {
     if (stop_ || std::chrono::steady_clock::now() >= deadline ||
         !lib_.dbus_connection_read_write(conn_, kSliceMs)) {
-      why = std::string(iface) + "." + method +
-            (stop_ ? ": stopped" : std::chrono::steady_clock::now() >= deadline
-                                       ? ": no reply in time"
-                                       : ": the session bus went away");
-      return false;
+      why = what + (stop_ ? ": stopped" : std::chrono::steady_clock::now() >= deadline
+                                              ? ": no reply in time"
+                                              : ": the session bus went away");
+      return nullptr;
     }
     while (DBusMessage* m = lib_.dbus_connection_pop_message(conn_)) {
-      if (!answer && lib_.dbus_message_get_reply_serial(m) == serial)
+      const int type = lib_.dbus_message_get_type(m);
+      const char* sender = lib_.dbus_message_get_sender(m);
+      if (!answer && lib_.dbus_message_get_reply_serial(m) == serial && sender &&
+          std::string_view(sender) == dest &&
+          (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR))
         answer = m;
       else
-        backlog_.push_back(m);
+        hold(m);
     }
   }
   DBusError err;
   lib_.dbus_error_init(&err);
   if (lib_.dbus_set_error_from_message(&err, answer)) {
-    why = std::string(iface) + "." + method + ": " + (err.message ? err.message : "an error");
+    why = what + ": " + (err.message ? err.message : "an error");
     lib_.dbus_error_free(&err);
     lib_.dbus_message_unref(answer);
+    return nullptr;
+  }
+  return answer;
+}
+
+bool PortalBus::call(const char* path, const char* iface, const char* method,
+                     const std::vector<PortalArg>& args, const std::vector<PortalOption>* options,
+                     std::vector<DBusValue>& reply, std::string& why, DBusMessage** raw) {
+  const std::string what = std::string(iface) + "." + method;
+  if (!lib_.dbus_validate_path(path, nullptr)) {
+    why = what + ": \"" + std::string(path).substr(0, 80) + "\" is not an object path";
     return false;
   }
+  Message msg{lib_, lib_.dbus_message_new_method_call(portal_.c_str(), path, iface, method)};
+  if (!msg.msg) {
+    why = what + ": out of memory";
+    return false;
+  }
+  if (!appendArgs(lib_, msg.msg, args, options, why)) {
+    why = what + ": " + why;
+    return false;
+  }
+  DBusMessage* answer = exchange(msg.msg, portal_.c_str(), what, why);
+  if (!answer) return false;
   const bool ok = readArguments(lib_, answer, reply);
-  if (!ok) why = std::string(iface) + "." + method + ": a reply beyond our limits";
+  if (!ok) why = what + ": a reply beyond our limits";
   if (raw && ok)
     *raw = answer;
   else
@@ -168,10 +278,16 @@ DBusValue PortalBus::property(const char* iface, const char* name) {
 }
 
 void PortalBus::closeObject(const std::string& path, const char* iface) {
-  Message msg{lib_, lib_.dbus_message_new_method_call(kService, path.c_str(), iface, "Close")};
+  if (!lib_.dbus_validate_path(path.c_str(), nullptr)) return;
+  Message msg{lib_, lib_.dbus_message_new_method_call(portal_.c_str(), path.c_str(), iface, "Close")};
   if (!msg.msg) return;
   lib_.dbus_connection_send(conn_, msg.msg, nullptr);
   lib_.dbus_connection_flush(conn_);
+}
+
+std::string PortalBus::matchRule(const char* iface, const char* member, const std::string& path) const {
+  return "type='signal',sender='" + portal_ + "',interface='" + iface + "',member='" + member +
+         "',path='" + path + "'";
 }
 
 PortalOutcome PortalBus::request(const char* iface, const char* method,
@@ -212,6 +328,8 @@ PortalOutcome PortalBus::request(const char* iface, const char* method,
           why = "the session bus went away";
           break;
         }
+        // Only the Response of this request counts; a late one of an
+        // earlier request has another path.
         while (DBusMessage* m = pop()) {
           Message held{lib_, m};
           const char* p = lib_.dbus_message_get_path(m);
@@ -243,6 +361,7 @@ PortalOutcome PortalBus::request(const char* iface, const char* method,
 }
 
 void PortalBus::watch(const char* iface, const char* member, const std::string& path) {
+  if (!lib_.dbus_validate_path(path.c_str(), nullptr)) return;
   lib_.dbus_bus_add_match(conn_, matchRule(iface, member, path).c_str(), nullptr);
 }
 
@@ -252,7 +371,12 @@ DBusMessage* PortalBus::pop() {
     backlog_.pop_front();
     return m;
   }
-  return lib_.dbus_connection_pop_message(conn_);
+  // What is not the portal's is dropped here, however much of it comes.
+  while (DBusMessage* m = lib_.dbus_connection_pop_message(conn_)) {
+    if (fromPortal(m)) return m;
+    lib_.dbus_message_unref(m);
+  }
+  return nullptr;
 }
 
 bool PortalBus::pump(int ms, const std::string& closedPath, bool* closed) {

@@ -2,6 +2,11 @@
 // (org.freedesktop.portal.Desktop). Meant for a worker thread of its own:
 // its calls block, but every wait is sliced so that stop(), from any
 // thread, ends it within a tenth of a second once *stop turns true.
+//
+// Any client of the session bus may send us signals, and may guess the
+// paths of our request objects: only messages whose sender is the unique
+// name that owned the portal's name when the bus was opened are read, and
+// every other message is dropped as it arrives.
 #pragma once
 
 #include <atomic>
@@ -42,7 +47,12 @@ class PortalBus {
   static constexpr const char* kService = "org.freedesktop.portal.Desktop";
   static constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 
-  // Null when there is no session bus (or no libdbus); *why says so.
+  // Messages of the portal's kept while a call awaits its reply; more are
+  // dropped (a portal answers one request at a time).
+  static constexpr size_t kMaxBacklog = 64;
+
+  // Null when there is no session bus, no libdbus or no portal on the bus
+  // (started by activation if need be); *why says so.
   static std::unique_ptr<PortalBus> open(const std::atomic<bool>& stop, std::string& why);
   ~PortalBus();
 
@@ -71,22 +81,39 @@ class PortalBus {
   // is gone. The Closed signal of the session closedPath sets *closed.
   bool pump(int ms, const std::string& closedPath, bool* closed);
 
-  // A fresh token for handle_token and session_handle_token.
+  // A fresh token for handle_token and session_handle_token, not to be
+  // guessed by other clients.
   std::string newToken();
 
   bool stopping() const { return stop_; }
+  // The portal's unique name, and how many of its messages are held.
+  const std::string& portal() const { return portal_; }
+  size_t held() const { return backlog_.size(); }
 
   const DBusLib& lib() const { return lib_; }
 
  private:
   PortalBus(const DBusLib& lib, DBusConnection* c, const std::atomic<bool>& stop);
+  // Learns the unique name of the portal's owner; false when there is none.
+  bool findPortal(std::string& why);
+  // Sends msg to dest and waits for its reply, which only dest may send.
+  // Null on failure (*why says so) or an error reply (its text in *why).
+  DBusMessage* exchange(DBusMessage* msg, const char* dest, const std::string& what,
+                        std::string& why);
   std::string requestPath(const std::string& token) const;
-  // The next message that arrived: the backlog first.
+  // A match rule for a signal of the portal's on the object at path.
+  std::string matchRule(const char* iface, const char* member, const std::string& path) const;
+  bool fromPortal(DBusMessage* m) const;
+  // Keeps a message that arrived early for the next pop(), if it is the
+  // portal's and there is room; drops it otherwise.
+  void hold(DBusMessage* m);
+  // The next message of the portal's that arrived: the backlog first.
   DBusMessage* pop();
 
   const DBusLib& lib_;
   DBusConnection* conn_;
   std::string sender_;  // our unique name as the portal writes it in paths
+  std::string portal_;  // the portal's unique name
   uint32_t tokens_ = 0;
   const std::atomic<bool>& stop_;
   std::deque<DBusMessage*> backlog_;  // arrived while a call awaited its reply

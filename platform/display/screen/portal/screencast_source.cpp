@@ -11,6 +11,8 @@
 // root's origin.
 #include <unistd.h>
 
+#include <chrono>
+
 #include "display/screen/portal/config_store.h"
 #include "display/screen/portal/pipewire_stream.h"
 #include "display/screen/portal/portal_bus.h"
@@ -26,6 +28,10 @@ constexpr uint32_t kSourceMonitor = 1;
 constexpr uint32_t kCursorHidden = 1;
 constexpr uint32_t kPersistUntilRevoked = 2;
 constexpr int kQuickMs = 30000;
+// Once the portal has given the stream, PipeWire starts it in well under
+// a second; a descriptor that is not PipeWire's, or a node that does not
+// exist, would otherwise leave the route waiting for ever.
+constexpr int kStreamStartMs = 5000;
 
 int takeFd(const DBusLib& lib, DBusMessage* msg) {
   DBusMessageIter it;
@@ -118,8 +124,10 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
                                   kQuickMs);
   if (out == PortalOutcome::Stopped) return Ended::Stopped;
   if (out != PortalOutcome::Ok) return Ended::Failed;
+  // Older portals send the handle as a string: it must be an object path
+  // before it is used as one.
   const DBusValue* handle = results.find("session_handle");
-  if (!handle || !handle->isText() || handle->text.empty() || handle->text[0] != '/') {
+  if (!handle || !handle->isText() || !bus.lib().dbus_validate_path(handle->text.c_str(), nullptr)) {
     why = "CreateSession: no session handle";
     return Ended::Failed;
   }
@@ -187,12 +195,13 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
     return close(Ended::Failed);
   }
 
-  std::atomic<bool> ended{false};
+  std::atomic<bool> ended{false}, streaming{false};
   std::atomic<bool> broken{false};
   std::string endWhy;
   std::mutex endMutex;
   PipeWireStream::Callbacks on;
-  on.onStreaming = on.onFrame = [this] {
+  on.onStreaming = on.onFrame = [this, &streaming] {
+    streaming = true;
     if (liveSince_.load() == Clock::time_point::max().time_since_epoch().count())
       liveSince_ = Clock::now().time_since_epoch().count();
     setState(State::Live);
@@ -213,10 +222,16 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
 
   bool closed = false;
   bool lost = false;
+  bool stalled = false;
+  const auto startBy = Clock::now() + std::chrono::milliseconds(kStreamStartMs);
   lastWant_ = std::max(lastWant_.load(), Clock::now().time_since_epoch().count());
   while (!stop_ && !closed && !ended && !idle()) {
     if (!bus.pump(100, session, &closed)) {
       lost = true;
+      break;
+    }
+    if (!streaming && Clock::now() >= startBy) {
+      stalled = true;
       break;
     }
   }
@@ -232,6 +247,10 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
   if (lost) {
     why = "the session bus went away";
     return Ended::Failed;
+  }
+  if (stalled) {
+    why = "the screen stream did not start (PipeWire node " + std::to_string(node) + ")";
+    return close(Ended::Failed);
   }
   if (closed) {
     refuse(Answer::Ended, "the desktop ended the screen share", false);

@@ -46,23 +46,48 @@ std::optional<std::string> pathFromFileUri(const std::string& uri) {
   return path;
 }
 
-bool takeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-  if (path.empty() || path[0] != '/') {
-    why = "not an absolute path";
+timespec fileClockNow() {
+  // The kernel stamps files from its coarse clock.
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &t);
+  return t;
+}
+
+bool takeFile(const std::string& path, timespec notBefore, std::vector<uint8_t>& bytes,
+              std::string& why) {
+  bytes.clear();
+  const size_t slash = path.rfind('/');
+  if (path.empty() || path[0] != '/' || slash == path.size() - 1) {
+    why = "not an absolute path of a file";
+    return false;
+  }
+  // The folder is held open, so that the file checked and the one deleted
+  // are found in the same folder even if a name on the way changes.
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = path.substr(slash + 1);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    why = std::string("cannot open its folder: ") + strerror(errno);
     return false;
   }
   // O_NONBLOCK: a FIFO planted under the name must not hang us.
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     why = std::string("cannot open it: ") + strerror(errno);
+    close(dir);
     return false;
   }
   struct stat st;
   bool ok = false;
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     why = "not a regular file";
   } else if (st.st_uid != geteuid()) {
     why = "not our file";
+  } else if (st.st_nlink != 1) {
+    why = "a file with other names";
+  } else if (st.st_ctim.tv_sec < notBefore.tv_sec) {
+    why = "a file older than the shot";
   } else if (st.st_size <= 0 || static_cast<size_t>(st.st_size) > kMaxPngBytes) {
     why = "empty or too large";
   } else {
@@ -77,18 +102,21 @@ bool takeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string&
     bytes.resize(got);
     // Delete only the file we read: the name must still be it.
     struct stat now;
-    if (lstat(path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st.st_dev ||
-        now.st_ino != st.st_ino) {
-      why = "the file changed under its name";
-    } else if (unlink(path.c_str()) != 0) {
-      why = std::string("cannot delete it: ") + strerror(errno);
-    } else if (got != static_cast<size_t>(st.st_size)) {
+    if (got != static_cast<size_t>(st.st_size)) {
       why = "a short read";
+    } else if (got < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
+      why = "not a PNG";
+    } else if (fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+               now.st_dev != st.st_dev || now.st_ino != st.st_ino || now.st_nlink != 1) {
+      why = "the file changed under its name";
+    } else if (unlinkat(dir, name.c_str(), 0) != 0) {
+      why = std::string("cannot delete it: ") + strerror(errno);
     } else {
       ok = true;
     }
   }
   close(fd);
+  close(dir);
   if (!ok) bytes.clear();
   return ok;
 }

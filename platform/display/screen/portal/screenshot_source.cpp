@@ -1,7 +1,9 @@
 // The Screenshot portal as frozen frames: each want() takes one shot of
 // the whole screen without a dialog (interactive=false), reads the PNG it
-// leaves and deletes it. The desktop may ask the user first (GNOME, once);
-// a cancelled shot is the user's answer, not a fault of the route. The shot covers the root: a shot larger than the
+// leaves and deletes it (only when it is surely that shot: see
+// screenshot_file.h). The desktop may ask the user first (GNOME, once): a
+// cancelled shot is the user's answer, not a fault of the route. The shot
+// covers the root: a shot larger than the
 // root (an output scale) gives one buffer pixel per root pixel.
 #include <chrono>
 #include <cstdio>
@@ -61,6 +63,7 @@ void ScreenshotSource::run() {
       pending_ = false;
     }
     const Clock::time_point asked = Clock::now();
+    const timespec askedOnFiles = fileClockNow();
     last = asked;
     DBusValue results;
     std::string fault;
@@ -84,7 +87,7 @@ void ScreenshotSource::run() {
       std::optional<std::string> path = uri ? pathFromFileUri(uri->text) : std::nullopt;
       if (!path)
         fault = "Screenshot: no file URI in the response";
-      else if (!takeFile(*path, bytes, fault))
+      else if (!takeFile(*path, askedOnFiles, bytes, fault))
         fault = "Screenshot: the file " + *path + ": " + fault;
       else if (!decodePng(bytes, frame, fault))
         fault = "Screenshot: " + fault;

@@ -15,6 +15,7 @@
 
 #include "display/screen/wayland/client_library.h"
 #include "display/screen/wayland/frame_pixels.h"
+#include "display/screen/wayland/output_layout.h"
 #include "display/screen/wayland/shm_buffer.h"
 #include "screencopy-client.h"
 #include "xdg-output-client.h"
@@ -56,29 +57,25 @@ struct Frame {
 
 bool covers(const Rect& outer, const Rect& inner) { return inner.intersect(outer) == inner; }
 
+// An output the compositor removes is only marked gone while a read or the
+// first capture may hold it (they wait for events, and events remove
+// outputs); reap() frees it once no one does.
 struct Output {
   CaptureSource* owner = nullptr;
   uint32_t name = 0;
+  bool gone = false;
   wl_output* output = nullptr;
   zxdg_output_v1* xdg = nullptr;
-  // From wl_output: the position, the current mode and the scale.
-  int x = 0, y = 0, modeW = 0, modeH = 0, scale = 1;
-  // From xdg_output: the logical layout, which the X root follows.
-  bool haveLogical = false;
-  int lx = 0, ly = 0, lw = 0, lh = 0;
+  OutputGeometry geo;
   // Each output has its own capture (at most one in flight) and frame.
   Capture cap;
   bool capFailed = false;
   Frame frame;
   std::unique_ptr<ShmBuffer> buffer;
 
-  Rect logical() const {
-    if (haveLogical && lw > 0 && lh > 0) return Rect::fromSize(lx, ly, lw, lh);
-    const int s = std::max(scale, 1);
-    return Rect::fromSize(x, y, modeW / s, modeH / s);
-  }
+  Rect logical() const { return logicalArea(geo); }
   bool fresh(const Rect& want, uint64_t epoch) const {
-    return frame.valid && frame.epoch == epoch && covers(frame.region, want);
+    return !gone && frame.valid && frame.epoch == epoch && covers(frame.region, want);
   }
 };
 
@@ -96,6 +93,10 @@ class CaptureSource final : public ScreenSource {
   bool connect();
 
  private:
+  enum class ReadResult { Done, Failed, OutputsChanged };
+  ReadResult readOnce(const Rect& r, uint32_t* dst);
+  // Frees the outputs marked gone; only where no one holds one.
+  void reap();
   void start(Output& o, const Rect& region, bool withDamage);
   void cancel(Output& o);
   void copy(Output& o);
@@ -143,31 +144,31 @@ const zwlr_screencopy_frame_v1_listener CaptureSource::frameListener = {
 void outputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
                     const char*, int32_t) {
   auto* o = static_cast<Output*>(data);
-  o->x = x;
-  o->y = y;
+  o->geo.x = x;
+  o->geo.y = y;
 }
 void outputMode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t) {
   if (flags & WL_OUTPUT_MODE_CURRENT) {
     auto* o = static_cast<Output*>(data);
-    o->modeW = w;
-    o->modeH = h;
+    o->geo.modeW = w;
+    o->geo.modeH = h;
   }
 }
 void outputDone(void*, wl_output*) {}
-void outputScale(void* data, wl_output*, int32_t s) { static_cast<Output*>(data)->scale = s > 0 ? s : 1; }
+void outputScale(void* data, wl_output*, int32_t s) { static_cast<Output*>(data)->geo.scale = s > 0 ? s : 1; }
 const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone, outputScale, nullptr, nullptr};
 
 void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   auto* o = static_cast<Output*>(data);
-  o->lx = x;
-  o->ly = y;
-  o->haveLogical = true;
+  o->geo.lx = x;
+  o->geo.ly = y;
+  o->geo.haveLogical = true;
 }
 void xdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) {
   auto* o = static_cast<Output*>(data);
-  o->lw = w;
-  o->lh = h;
-  o->haveLogical = true;
+  o->geo.lw = w;
+  o->geo.lh = h;
+  o->geo.haveLogical = true;
 }
 void xdgDone(void*, zxdg_output_v1*) {}
 void xdgName(void*, zxdg_output_v1*, const char*) {}
@@ -186,7 +187,7 @@ void CaptureSource::onGlobal(void* data, wl_registry* reg, uint32_t name, const 
     self->xdgManager_ = static_cast<zxdg_output_manager_v1*>(
         wl_registry_bind(reg, name, &zxdg_output_manager_v1_interface, std::min<uint32_t>(version, 3)));
     for (auto& o : self->outputs_)
-      if (!o->xdg) {
+      if (!o->xdg && !o->gone) {
         o->xdg = zxdg_output_manager_v1_get_xdg_output(self->xdgManager_, o->output);
         zxdg_output_v1_add_listener(o->xdg, &xdgListener, o.get());
       }
@@ -208,14 +209,23 @@ void CaptureSource::onGlobal(void* data, wl_registry* reg, uint32_t name, const 
 void CaptureSource::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto* self = static_cast<CaptureSource*>(data);
   auto it = std::find_if(self->outputs_.begin(), self->outputs_.end(),
-                         [name](const auto& o) { return o->name == name; });
+                         [name](const auto& o) { return o->name == name && !o->gone; });
   if (it == self->outputs_.end()) return;
+  // No event reaches the output after this: its capture and objects go
+  // now, the record when no read holds it.
   Output& gone = **it;
   self->cancel(gone);
   gone.buffer.reset();
   if (gone.xdg) zxdg_output_v1_destroy(gone.xdg);
   wl_output_destroy(gone.output);
-  self->outputs_.erase(it);
+  gone.xdg = nullptr;
+  gone.output = nullptr;
+  gone.frame = {};
+  gone.gone = true;
+}
+
+void CaptureSource::reap() {
+  std::erase_if(outputs_, [](const auto& o) { return o->gone; });
 }
 
 void CaptureSource::onBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t w, uint32_t h,
@@ -261,7 +271,7 @@ CaptureSource::~CaptureSource() {
     if (o->cap.frame) zwlr_screencopy_frame_v1_destroy(o->cap.frame);
     o->buffer.reset();
     if (o->xdg) zxdg_output_v1_destroy(o->xdg);
-    wl_output_destroy(o->output);
+    if (o->output) wl_output_destroy(o->output);
   }
   if (xdgManager_) zxdg_output_manager_v1_destroy(xdgManager_);
   if (manager_) zwlr_screencopy_manager_v1_destroy(manager_);
@@ -284,11 +294,13 @@ bool CaptureSource::connect() {
   Output& first = *outputs_.front();
   start(first, Rect::fromSize(first.logical().left, first.logical().top, 1, 1), false);
   waiting_ = true;
-  waitUntil([&] { return first.frame.valid || first.capFailed; }, kFirstCaptureMs);
+  waitUntil([&] { return first.frame.valid || first.capFailed || first.gone; }, kFirstCaptureMs);
   waiting_ = false;
   cancel(first);
-  if (!first.frame.valid) std::fprintf(stderr, "tintwell: the compositor's screen capture gave no frame\n");
-  return first.frame.valid;
+  const bool ok = first.frame.valid && !first.gone;
+  reap();
+  if (!ok) std::fprintf(stderr, "tintwell: the compositor's screen capture gave no frame\n");
+  return ok;
 }
 
 bool CaptureSource::failedConnection() {
@@ -372,6 +384,7 @@ void CaptureSource::finished(Output& o, bool ok) {
 
 void CaptureSource::markStale() {
   ++epoch_;
+  reap();
   // A capture begun before the user's action may only answer later, with
   // the screen as it was: new ones are started by the next read.
   for (auto& o : outputs_) cancel(*o);
@@ -379,15 +392,26 @@ void CaptureSource::markStale() {
 
 bool CaptureSource::read(const Rect& r, uint32_t* dst) {
   if (r.empty()) return true;
-  if (!dpy_ || failedConnection()) return false;
+  // Outputs that come or go while the read waits change where r lies: it
+  // is read again over the outputs there are then, a few times at most.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    reap();
+    const ReadResult result = readOnce(r, dst);
+    if (result != ReadResult::OutputsChanged) return result == ReadResult::Done;
+  }
+  reap();
+  return false;
+}
+
+CaptureSource::ReadResult CaptureSource::readOnce(const Rect& r, uint32_t* dst) {
+  if (!dpy_ || failedConnection()) return ReadResult::Failed;
   // The outputs r lies on, and the part of r on each.
   std::vector<std::pair<Output*, Rect>> parts;
-  long long covered = 0;
   for (auto& o : outputs_) {
+    if (o->gone) continue;
     const Rect want = r.intersect(o->logical());
     if (want.empty()) continue;
     parts.emplace_back(o.get(), want);
-    covered += static_cast<long long>(want.width()) * want.height();
   }
   bool ready = true;
   for (auto& [o, want] : parts) {
@@ -408,38 +432,35 @@ bool CaptureSource::read(const Rect& r, uint32_t* dst) {
       bool underWay = true;
       for (auto& [o, want] : parts)
         if (!o->cap.frame) underWay = false;
-      if (underWay) return false;
+      if (underWay) return ReadResult::Failed;
     }
+    const size_t known = outputs_.size();
     auto allFresh = [&] {
+      if (outputs_.size() != known) return true;  // one came: read again
       for (auto& [o, want] : parts)
-        if (!o->fresh(want, epoch_) && !(o->capFailed && !o->cap.frame)) return false;
+        if (o->gone) return true;
+        else if (!o->fresh(want, epoch_) && !(o->capFailed && !o->cap.frame)) return false;
       return true;
     };
     waiting_ = true;
     waitUntil(allFresh, kMaxWaitMs);
     waiting_ = false;
     for (auto& [o, want] : parts)
+      if (o->gone) return ReadResult::OutputsChanged;
+    if (outputs_.size() != known) return ReadResult::OutputsChanged;
+    for (auto& [o, want] : parts)
       if (!o->fresh(want, epoch_)) {
         if (o->cap.frame) stalled_ = true;
-        return false;
+        return ReadResult::Failed;
       }
   }
-  const size_t count = static_cast<size_t>(r.width()) * r.height();
-  // What lies on no output is off the screen: black.
-  if (covered != static_cast<long long>(count)) std::fill(dst, dst + count, 0u);
-  const int rw = r.width();
-  for (auto& [o, want] : parts) {
-    const Frame& f = o->frame;
-    const int fw = f.region.width();
-    for (int y = want.top; y < want.bottom; ++y) {
-      const uint32_t* src =
-          f.pixels.data() + static_cast<size_t>(y - f.region.top) * fw + (want.left - f.region.left);
-      std::copy(src, src + want.width(), dst + static_cast<size_t>(y - r.top) * rw + (want.left - r.left));
-    }
-    // Follow the screen from here on: the compositor answers when it changes.
-    if (!o->cap.frame && managerVersion_ >= 2) start(*o, f.region, true);
-  }
-  return true;
+  std::vector<ReadPart> pieces;
+  for (auto& [o, want] : parts) pieces.push_back({want, o->frame.region, o->frame.pixels.data()});
+  composeRead(r, pieces, dst);
+  // Follow the screen from here on: the compositor answers when it changes.
+  for (auto& [o, want] : parts)
+    if (!o->cap.frame && managerVersion_ >= 2) start(*o, o->frame.region, true);
+  return ReadResult::Done;
 }
 
 bool CaptureSource::waitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -485,6 +506,7 @@ void CaptureSource::dispatch(bool readable) {
     wl_display_cancel_read(dpy_);
   }
   if (wl_display_dispatch_pending(dpy_) < 0) failedConnection();
+  reap();
 }
 
 }  // namespace

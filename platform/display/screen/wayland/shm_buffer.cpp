@@ -1,5 +1,6 @@
 #include "display/screen/wayland/shm_buffer.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,12 +8,25 @@
 
 namespace tw::display::screen::wayland {
 
+int ShmBuffer::sealedFile(size_t size) {
+  const int fd = memfd_create("tintwell-capture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return -1;
+  // Sealed against shrinking: the compositor gets the file too, and one
+  // that cut it short would make our reads of the mapping die of SIGBUS.
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+      fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, int width, int height, int stride, uint32_t format) {
   std::unique_ptr<ShmBuffer> b(new ShmBuffer);
   b->size_ = static_cast<size_t>(stride) * height;
-  b->fd_ = memfd_create("tintwell-capture", MFD_CLOEXEC);
-  if (b->fd_ < 0 || ftruncate(b->fd_, static_cast<off_t>(b->size_)) != 0) return nullptr;
-  b->data_ = mmap(nullptr, b->size_, PROT_READ | PROT_WRITE, MAP_SHARED, b->fd_, 0);
+  b->fd_ = sealedFile(b->size_);
+  if (b->fd_ < 0) return nullptr;
+  b->data_ = mmap(nullptr, b->size_, PROT_READ, MAP_SHARED, b->fd_, 0);
   if (b->data_ == MAP_FAILED) {
     b->data_ = nullptr;
     return nullptr;

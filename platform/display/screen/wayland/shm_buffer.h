@@ -1,5 +1,6 @@
 // A wl_shm buffer in a memory file of ours, for the compositor to copy a
-// capture into.
+// capture into. The compositor holds the file too: it is sealed so that it
+// cannot be cut short under our mapping.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,8 @@ namespace tw::display::screen::wayland {
 
 class ShmBuffer {
  public:
+  // A memory file of size bytes that no one can shrink; -1 on failure.
+  static int sealedFile(size_t size);
   // Null when the memory cannot be had.
   static std::unique_ptr<ShmBuffer> create(wl_shm* shm, int width, int height, int stride, uint32_t format);
   ~ShmBuffer();
