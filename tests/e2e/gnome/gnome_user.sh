@@ -234,6 +234,7 @@ quit_app
 starts=$(calls Start)
 start_app "$out/third.log"
 sleep 1
+drive shot "$tmp/later-start.png" >/dev/null && cp "$tmp/later-start.png" "$out/"
 check "later start: no dialog" none "$(dialog)"
 pick "$nx" "$ny"
 sleep 0.3

@@ -175,10 +175,21 @@ drive() {
 stop_gnome_session() {
   trap - EXIT
   [ -n "${TW_DRIVER_FD:-}" ] && exec {TW_DRIVER_FD}>&-
-  local p
+  local p i left
   for p in ${TW_APP_PID:-} ${TW_DRIVER_PID:-} ${TW_SESSION_PIDS:-} ${TW_SHELL_PID:-}; do
     kill "$p" 2>/dev/null || true
   done
+  # The shell may take its time over a stop without a session to end:
+  # a few seconds, then it is killed.
+  for i in $(seq 1 30); do
+    left=
+    for p in ${TW_APP_PID:-} ${TW_DRIVER_PID:-} ${TW_SESSION_PIDS:-} ${TW_SHELL_PID:-}; do
+      kill -0 "$p" 2>/dev/null && left="$left $p"
+    done
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  for p in $left; do kill -9 "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   # What the buses and the shell started (XWayland, activated services)
   # carries this session's system bus address.
