@@ -103,9 +103,18 @@ static void drawIconButtons(HDC dc)
 }
 
 // The fields always show the picked colour; typed text goes at each paint.
+// A pick still waiting for the screen shows none.
 static void writeValueFields(char* text)
 {
     COLORREF colour = probeState.pickedColor;
+
+    if (probeState.pickPending) {
+        SetWindowTextA(redField, "");
+        SetWindowTextA(greenField, "");
+        SetWindowTextA(blueField, "");
+        SetWindowTextA(hexField, "");
+        return;
+    }
 
     formatDecimal(text, GetRValue(colour));
     SetWindowTextA(redField, text);
@@ -155,7 +164,7 @@ void paintPanel(HWND window)
     drawAreaFrame(dc);
 
     drawChannelMarks(dc);
-    fillSolid(dc, &colorSwatch, probeState.pickedColor);
+    fillSolid(dc, &colorSwatch, probeState.pickPending ? panelGrey : probeState.pickedColor);
     drawEdges(dc);
     drawIconButtons(dc);
     writeValueFields(text);

@@ -136,7 +136,7 @@ void leftReleased(HWND window, LPARAM position)
         if (hits(&magnifierRegion, x, y)) {
             // Inside the magnifier the pipette takes the pixel under its tip
             // and leaves the sample point and the zoom alone.
-            probeState.pickedColor = GetPixel(windowDC, x, y);
+            pickFromMagnifier((short)x, (short)y);
         } else {
             aimAt(screenX, screenY);
         }

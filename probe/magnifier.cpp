@@ -2,12 +2,13 @@
 #include "panel/panel.h"
 #include "probe/probe.h"
 
+static int magnifierEmpty;
+
 // The screen square of `side` pixels at (left, top) is read 1:1 into a
 // bitmap of the memory DC in device pixels, and drawn from there into the
 // magnifier by the window's own, unaware thread. No stretch mode is set:
-// the enlargement repeats pixels. A failed read leaves the magnifier as it
-// was.
-static void copyScreen(int left, int top, int side)
+// the enlargement repeats pixels. FALSE when the screen gave no pixels.
+static BOOL copyScreen(int left, int top, int side)
 {
     DPI_AWARENESS_CONTEXT previous = enterDevicePixels();
     HDC screen = GetDC(NULL);
@@ -21,21 +22,50 @@ static void copyScreen(int left, int top, int side)
                    memoryDC, 0, 0, side, side, SRCCOPY);
     SelectObject(memoryDC, kept);
     DeleteObject(square);
+    return copied;
+}
+
+// Where the desktop gives no pixels (a Wayland desktop still asking the
+// user, or refused), the magnifier is cleared rather than left showing an
+// older screen, and what is picked waits for the screen.
+static void emptyMagnifier(void)
+{
+    PatBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE, WHITENESS);
+    magnifierEmpty = 1;
 }
 
 // The centre pixel shows the sample point itself at every zoom.
-void magnify(void)
+BOOL magnify(void)
 {
     int k = probeState.zoomLevel + 1;
     int h = MAGNIFIER_SIDE / 2 / k;
-    copyScreen(probeState.sampleX - h, probeState.sampleY - h, 2 * h);
+    if (!copyScreen(probeState.sampleX - h, probeState.sampleY - h, 2 * h)) {
+        emptyMagnifier();
+        return FALSE;
+    }
+    magnifierEmpty = 0;
+    if (probeState.pickPending)
+        pickFromMagnifier(probeState.pendingX, probeState.pendingY);
+    return TRUE;
 }
 
 // The colour comes from the magnifier, not the screen: what the user sees
 // is what is picked. A failed read stores CLR_INVALID as it is.
+void pickFromMagnifier(short x, short y)
+{
+    if (magnifierEmpty) {
+        probeState.pickPending = 1;
+        probeState.pendingX = x;
+        probeState.pendingY = y;
+        return;
+    }
+    probeState.pickPending = 0;
+    probeState.pickedColor = GetPixel(windowDC, x, y);
+}
+
 void sampleCenter(void)
 {
-    probeState.pickedColor = GetPixel(windowDC, MAGNIFIER_CENTER_X, MAGNIFIER_CENTER_Y);
+    pickFromMagnifier(MAGNIFIER_CENTER_X, MAGNIFIER_CENTER_Y);
 }
 
 // The area is cut from the magnifier as shown, so at x2 and x3 it holds
@@ -58,8 +88,11 @@ void aimAt(short x, short y)
     probeState.sampleY = y;
     probeState.zoomLevel = 0;
     probeState.zoomRising = 1;
-    copyScreen(probeState.sampleX - MAGNIFIER_SIDE / 2, probeState.sampleY - MAGNIFIER_SIDE / 2,
-               MAGNIFIER_SIDE);
+    if (copyScreen(probeState.sampleX - MAGNIFIER_SIDE / 2, probeState.sampleY - MAGNIFIER_SIDE / 2,
+                   MAGNIFIER_SIDE))
+        magnifierEmpty = 0;
+    else
+        emptyMagnifier();
     sampleCenter();
 }
 

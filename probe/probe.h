@@ -14,6 +14,10 @@ struct ProbeState {
     COLORREF pickedColor;     // a snapshot: repaints never read it again
     int pickDrag;
     int areaDrag;
+    // A pick made while the screen gave no pixels shows no colour; it is
+    // taken at this window point when the magnifier next shows the screen.
+    int pickPending;
+    short pendingX, pendingY;
 };
 
 extern ProbeState probeState;
@@ -26,8 +30,13 @@ extern ProbeState probeState;
 #define MAGNIFIER_CENTER_X 135
 #define MAGNIFIER_CENTER_Y 33
 
-void magnify(void);
+// Copies the screen into the magnifier; FALSE when the screen gave no
+// pixels, the magnifier then plainly empty. A pending pick completes here.
+BOOL magnify(void);
 void sampleCenter(void);
+// Picks the magnifier's pixel at a window point, or leaves the pick
+// pending while the magnifier is empty.
+void pickFromMagnifier(short x, short y);
 void stepZoom(void);
 void stepArea(void);
 // A new areaSize square bitmap, selected into no device context; the

@@ -1,7 +1,7 @@
 // The zoom and capture-area steps: pure state changes, redrawn by callers.
 #include "probe/probe.h"
 
-ProbeState probeState = {0, 0, 0, 1, 0, 16, 0, 0, 0};
+ProbeState probeState = {0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 0, 0};
 
 // The zoom bounces x1, x2, x3, x2, x1, ... rather than wrapping around.
 void stepZoom(void)

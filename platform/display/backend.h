@@ -62,6 +62,7 @@ enum class EventType {
   ScreenChanged,   // the screen's size changed
   ScreenUpdated,   // a newer frame of the screen arrived: repaint what shows it
   ScreenUnreadable,  // no route reads the screen here: tell the user, once
+  ScreenNotice,    // text: what the user should know about reading the screen
 };
 
 enum class Button { None = 0, Left = 1, Middle = 2, Right = 3 };
@@ -77,6 +78,7 @@ struct Event {
   bool repeat = false;        // an auto-repeated key press
   uint32_t time = 0;          // milliseconds, the desktop's clock
   Rect rect;
+  std::string text;           // ScreenNotice
 };
 
 // One monitor of the desktop: its place in screen pixels (the device's own,

@@ -343,6 +343,9 @@ void processEvent(const display::Event& e) {
     case display::EventType::ScreenUnreadable:
       if (ctx().screenNotice) ctx().screenNotice(display::unreadableScreenNotice());
       break;
+    case display::EventType::ScreenNotice:
+      if (ctx().screenNotice) ctx().screenNotice(e.text.c_str());
+      break;
     default:
       windowEvent(e);
       break;

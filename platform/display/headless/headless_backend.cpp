@@ -106,7 +106,7 @@ Size HeadlessBackend::screenSize() {
 
 bool HeadlessBackend::readScreen(const Rect& r, uint32_t* dst) {
   std::lock_guard lock(mutex_);
-  if (unreadable_) return false;
+  if (unreadable_ || pending_) return false;
   screen_.compose(r, dst);
   return true;
 }
@@ -262,6 +262,14 @@ void HeadlessBackend::setScreenUnreadable() {
   inject(e);
 }
 
+void HeadlessBackend::setScreenPending(bool pending) {
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = pending;
+  }
+  if (!pending) reportNewFrame();
+}
+
 void HeadlessBackend::reportNewFrame() {
   Event e;
   e.type = EventType::ScreenUpdated;
@@ -288,9 +296,11 @@ void HeadlessBackend::setDesktopImage(const Surface& picture) {
   screen_.setDesktop(picture);
 }
 
+// What the user sees, whether or not the desktop lets the program read it.
 uint32_t HeadlessBackend::screenPixel(int x, int y) {
   uint32_t p = 0;
-  readScreen(Rect::fromSize(x, y, 1, 1), &p);
+  std::lock_guard lock(mutex_);
+  screen_.compose(Rect::fromSize(x, y, 1, 1), &p);
   return p;
 }
 

@@ -82,6 +82,10 @@ class HeadlessBackend : public Backend {
   // and ScreenUnreadable is reported (at once: call it before the program
   // starts, as a real backend finds out when it starts).
   void setScreenUnreadable();
+  // As a source still waiting for the desktop to give pixels: reads fail,
+  // and nothing is told. Ending the wait reports ScreenUpdated, as the
+  // pixels' arrival does.
+  void setScreenPending(bool pending);
   // As a screen source reports a newer frame of the screen (ScreenUpdated).
   void reportNewFrame();
   uint32_t screenPixel(int x, int y);            // 0x00RRGGBB; black off the screen
@@ -149,6 +153,7 @@ class HeadlessBackend : public Backend {
   WindowId grab_ = 0;
   bool refuseGrabs_ = false;
   bool unreadable_ = false;
+  bool pending_ = false;  // setScreenPending
   WindowId focus_ = 0;
   std::optional<IconImage> cursor_;
   std::optional<ClipboardOffer> offer_;

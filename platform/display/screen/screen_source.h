@@ -67,8 +67,14 @@ class ScreenSource {
   // from what the last read could have shown.
   virtual bool takeNewFrame() { return false; }
 
-  // The user acted: reads from now on need a frame begun after this call.
+  // The user acted: reads from now on need a frame begun after this call
+  // (a route whose frames are asked for may apply it only to reads of a
+  // part of the screen not read before the call).
   virtual void markStale() {}
+
+  // What the user should be told about the screen, once; empty when there
+  // is nothing new. Asked after each dispatch().
+  virtual std::string takeNotice() { return {}; }
 
   // The longest a read waits for a frame: a few frames at 60 Hz.
   static constexpr int kMaxWaitMs = 100;
@@ -82,6 +88,10 @@ struct SourceContext {
   // The X root's size, which a whole-screen shot is mapped onto; may be
   // empty.
   std::function<Size()> rootSize;
+  // The window a desktop's dialog about reading the screen belongs to, as
+  // the desktop portal names a parent window ("x11:<hex XID>"); may be
+  // empty, or give "" while the program has no window.
+  std::function<std::string()> parentWindow;
 };
 
 // A route to the screen: its name and its constructor, which returns null

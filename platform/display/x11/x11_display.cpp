@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 #include "display/x11/root_source.h"
 
@@ -77,6 +78,16 @@ screen::ScreenSource* X11Display::source() {
     const Rect b = conn_->rootBounds();
     return Size{b.width(), b.height()};
   };
+  // Our main window, for the desktop's dialogs about reading the screen.
+  sources.parentWindow = [this]() -> std::string {
+    for (auto& [id, win] : windows_)
+      if (win->role() == WindowRole::Normal) {
+        char handle[32];
+        std::snprintf(handle, sizeof handle, "x11:%lx", static_cast<unsigned long>(win->xid()));
+        return handle;
+      }
+    return "";
+  };
   source_ = screen::chooseSource(sources);
   root_ = dynamic_cast<RootSource*>(source_.get());
   tellUnreadable_ = std::string_view(source_->name()) == "none";
@@ -101,6 +112,13 @@ bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
 
 void X11Display::serviceSource(bool readable) {
   source_->dispatch(readable);
+  std::string notice = source_->takeNotice();
+  if (!notice.empty()) {
+    Event e;
+    e.type = EventType::ScreenNotice;
+    e.text = std::move(notice);
+    push(e);
+  }
   if (source_->takeNewFrame()) {
     Event e;
     e.type = EventType::ScreenUpdated;

@@ -134,5 +134,6 @@ for run in screenshot screencast:bad-handle screencast:long-handle screencast:ba
   check "$run: the user's files as they were" "$before" "$(inventory)"
   stop_peers
 done
-grep -h "forged" "$out"/*forger*.log | head -3
+# The forgers' own account: a short run may end them before their summary.
+grep -h "forged\|found" "$out"/*forger*.log | head -3 || true
 echo "PASS: $pass checks; logs in $out"

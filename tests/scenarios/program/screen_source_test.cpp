@@ -35,16 +35,16 @@ TEST_F(ScreenSource, AnUnreadableScreenFailsEveryReadAndTellsTheUserOnce) {
   startProgram();
   HWND notice = dialogTitled("Tintwell");
   ASSERT_NE(notice, nullptr) << "the message box";
-  const uint32_t shown = magnifierCentre();
-  EXPECT_NE(shown, kBefore);
+  EXPECT_NE(magnifierCentre(), kBefore);
   driver.key(VK_RETURN);
   EXPECT_EQ(dialogTitled("Tintwell"), nullptr);
 
-  // The pipette's copy fails, so the magnifier stays as it was and the
-  // colour picked is none of the screen's.
+  // The pipette's copy fails, so the magnifier is plainly empty and no
+  // colour is shown.
   pickAt(700, 150);
-  EXPECT_EQ(magnifierCentre(), shown);
-  EXPECT_NE(fieldTexts(), textsOf(kBefore));
+  EXPECT_EQ(magnifierCentre(), 0xFFFFFFu);
+  EXPECT_EQ(clientPixel(110, 8), 0xFFFFFFu);
+  EXPECT_EQ(fieldTexts(), (FieldTexts{"", "", "", ""}));
   pickAt(600, 100);
   EXPECT_EQ(dialogTitled("Tintwell"), nullptr) << "told once";
 
@@ -65,6 +65,41 @@ TEST_F(ScreenSource, AnUnreadableScreenFailsEveryReadAndTellsTheUserOnce) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+}
+
+// While the desktop has not yet given pixels (a Wayland desktop still asking
+// the user), a pick, a nudge or an area aim shows no colour, never one left
+// from before; when the pixels come, that pick completes with the true
+// colour at the point it was made.
+TEST_F(ScreenSource, APickWithoutPixelsShowsNoColourAndCompletesWhenTheyCome) {
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    uint32_t want;  // the colour where the act leaves the sample point
+  } cases[] = {
+      {"a pick", [this] { pickAt(700, 150); }, kAfter},
+      {"a nudge", [this] { driver.key(VK_RIGHT); }, kBefore},
+      // The area's top-left corner at the release: the sample point is its centre.
+      {"an area aim", [this] { areaDragTo(691, 141); }, kAfter},
+  };
+  // The left half of the screen one colour, the right half another.
+  driver.setDesktopPattern([](int x, int) { return x < 512 ? kBefore : kAfter; });
+  startProgram();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pickAt(100, 100);
+    expectPicked(kBefore);
+    driver.backend().setScreenPending(true);
+    c.act();
+    driver.waitIdle();
+    EXPECT_EQ(fieldTexts(), (FieldTexts{"", "", "", ""}));
+    EXPECT_EQ(magnifierCentre(), 0xFFFFFFu) << "the magnifier plainly empty";
+    driver.backend().setScreenPending(false);
+    driver.waitIdle();
+    expectPicked(c.want);
+    EXPECT_EQ(magnifierCentre(), c.want);
+  }
+  EXPECT_EQ(dialogTitled("Tintwell"), nullptr) << "a wait is no failure to tell";
 }
 
 }  // namespace

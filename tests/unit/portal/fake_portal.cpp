@@ -134,6 +134,11 @@ DBusValue FakePortal::options(const std::string& method) {
   return options_[method];
 }
 
+std::vector<DBusValue> FakePortal::arguments(const std::string& method) {
+  std::lock_guard lock(mutex_);
+  return arguments_[method];
+}
+
 int FakePortal::calls(const std::string& method) {
   std::lock_guard lock(mutex_);
   return calls_[method];
@@ -166,6 +171,7 @@ void FakePortal::handle(DBusMessage* m) {
   if (stop_) return;
   std::lock_guard lock(mutex_);
   ++calls_[member];
+  arguments_[member] = args;
   if (iface == "org.freedesktop.DBus.Properties" && member == "Get" && args.size() == 2) {
     auto it = properties_.find(args[0].text + "." + args[1].text);
     if (it == properties_.end()) {

@@ -62,6 +62,8 @@ class FakePortal {
   void property(const std::string& iface, const std::string& name, uint32_t v);
   // The options a{sv} of the last call of a method, read as the client sent it.
   display::screen::portal::DBusValue options(const std::string& method);
+  // All the arguments of the last call of a method, options included.
+  std::vector<display::screen::portal::DBusValue> arguments(const std::string& method);
   int calls(const std::string& method);
 
  private:
@@ -78,6 +80,7 @@ class FakePortal {
   std::map<std::string, Answer> answers_;
   std::map<std::string, uint32_t> properties_;
   std::map<std::string, display::screen::portal::DBusValue> options_;
+  std::map<std::string, std::vector<display::screen::portal::DBusValue>> arguments_;
   std::map<std::string, int> calls_;
   int sessions_ = 0;
   std::atomic<int> replyDelayMs_{0};

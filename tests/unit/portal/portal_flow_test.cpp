@@ -50,6 +50,15 @@ class PortalFlow : public testing::Test {
     }
     return true;
   }
+  // Without asking: a route that cannot work here says so by itself.
+  static bool failsWithin(const PortalSource& s, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (s.state() != PortalSource::State::Failed) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
   static bool exists(const std::string& p) {
     struct stat st;
     return lstat(p.c_str(), &st) == 0;
@@ -85,6 +94,9 @@ TEST_F(PortalFlow, ScreenshotsAreReadThenDeleted) {
   portal.answer("Screenshot", shotOf(shot, 0x336699));
   int wakes = 0;
   ScreenshotSource source([&] { ++wakes; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(portal.calls("Screenshot"), 0) << "a shot before any read wanted one";
+  source.want();
   ASSERT_TRUE(settle(source));
   ASSERT_EQ(source.state(), PortalSource::State::Live) << source.failure();
   uint32_t px = 0;
@@ -96,10 +108,10 @@ TEST_F(PortalFlow, ScreenshotsAreReadThenDeleted) {
   ASSERT_NE(asked.find("interactive", 'b'), nullptr);
   EXPECT_EQ(asked.find("interactive", 'b')->number, 0) << "no dialog for each shot";
 
-  // A refresh takes a new shot, which replaces the frame.
+  // Each want takes a new shot, which replaces the frame.
   portal.answer("Screenshot", shotOf(shot, 0xFF0000));
   const uint64_t before = source.serial();
-  source.refresh();
+  source.want();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (source.serial() == before && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -117,8 +129,11 @@ TEST_F(PortalFlow, ScreenshotAnswersThatAreNoShotOfOursFailTheRoute) {
     std::function<FakePortal::Answer()> answer;
     const char* why;  // in the failure
     std::string left;  // a file that must still be there afterwards
+    PortalSource::State state = PortalSource::State::Failed;
   } cases[] = {
-      {"cancelled", [] { FakePortal::Answer a; a.response = 1; return a; }, "cancelled", ""},
+      // The user's answer, not a fault of the route: the next want asks again.
+      {"cancelled", [] { FakePortal::Answer a; a.response = 1; return a; }, "cancelled", "",
+       PortalSource::State::Refused},
       {"refused", [] { FakePortal::Answer a; a.response = 2; return a; }, "refused", ""},
       {"an error reply", [] { FakePortal::Answer a; a.error = true; return a; }, "Screenshot", ""},
       {"no uri",
@@ -166,8 +181,9 @@ TEST_F(PortalFlow, ScreenshotAnswersThatAreNoShotOfOursFailTheRoute) {
     SCOPED_TRACE(c.name);
     portal.answer("Screenshot", c.answer());
     ScreenshotSource source([] {});
+    source.want();
     ASSERT_TRUE(settle(source));
-    EXPECT_EQ(source.state(), PortalSource::State::Failed);
+    EXPECT_EQ(source.state(), c.state);
     EXPECT_NE(source.failure().find(c.why), std::string::npos) << source.failure();
     uint32_t px = 7;
     EXPECT_FALSE(source.read(Rect{0, 0, 1, 1}, &px));
@@ -226,6 +242,7 @@ TEST_F(PortalFlow, ResponsesForgedByAnotherClientAreIgnored) {
   };
   portal.answer("Screenshot", a);
   ScreenshotSource source([] {});
+  source.want();
   ASSERT_TRUE(settle(source));
   ASSERT_EQ(source.state(), PortalSource::State::Live) << source.failure();
   uint32_t px = 0;
@@ -288,8 +305,9 @@ TEST_F(PortalFlow, WithoutAPortalTheRoutesFailAtOnce) {
   ASSERT_TRUE(bus.ok());
   ScreenshotSource shot([] {});
   ScreenCastSource cast([] {});
-  EXPECT_TRUE(settle(shot, 3000));
-  EXPECT_TRUE(settle(cast, 3000));
+  shot.want();
+  EXPECT_TRUE(failsWithin(shot, 3000));
+  EXPECT_TRUE(failsWithin(cast, 3000));
   EXPECT_EQ(shot.state(), PortalSource::State::Failed);
   EXPECT_EQ(cast.state(), PortalSource::State::Failed);
   EXPECT_NE(shot.failure().find("org.freedesktop.portal.Desktop"), std::string::npos)
@@ -338,6 +356,8 @@ TEST_F(PortalFlow, ScreenCastAsksForOneMonitorPersistedWithTheStoredToken) {
   ASSERT_TRUE(portal.ok());
   castPortal(portal, 4, 1 | 2 | 4);
   ScreenCastSource source([] {});
+  source.setParent("x11:4a0001e");
+  source.want();
   ASSERT_TRUE(settle(source));
   EXPECT_EQ(source.state(), PortalSource::State::Failed);
   EXPECT_NE(source.failure().find("OpenPipeWireRemote"), std::string::npos) << source.failure();
@@ -355,6 +375,10 @@ TEST_F(PortalFlow, ScreenCastAsksForOneMonitorPersistedWithTheStoredToken) {
   EXPECT_EQ(select.find("restore_token", 's')->text, "stored-token");
   // The fresh token replaces the used one.
   EXPECT_EQ(loadRestoreToken(folder).value_or(""), "fresh-token");
+  // The sharing dialog belongs to our window.
+  const auto start = portal.arguments("Start");
+  ASSERT_EQ(start.size(), 3u);
+  EXPECT_EQ(start[1].text, "x11:4a0001e");
 }
 
 TEST_F(PortalFlow, ScreenCastAsksOnlyForWhatThePortalOffers) {
@@ -364,6 +388,7 @@ TEST_F(PortalFlow, ScreenCastAsksOnlyForWhatThePortalOffers) {
   ASSERT_TRUE(portal.ok());
   castPortal(portal, 3, 2);
   ScreenCastSource source([] {});
+  source.want();
   ASSERT_TRUE(settle(source));
   const DBusValue select = portal.options("SelectSources");
   ASSERT_EQ(select.type, 'a');
@@ -378,6 +403,7 @@ TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
     const char* name;
     std::function<void(FakePortal&)> setUp;
     const char* why;
+    PortalSource::State state = PortalSource::State::Failed;
   } cases[] = {
       {"no ScreenCast", [](FakePortal&) {}, "no ScreenCast"},
       {"the user declines",
@@ -387,7 +413,7 @@ TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
          no.response = 1;
          p.answer("Start", no);
        },
-       "did not share"},
+       "not shared", PortalSource::State::Refused},
       {"no streams",
        [](FakePortal& p) {
          castPortal(p, 4, 1);
@@ -420,11 +446,40 @@ TEST_F(PortalFlow, ScreenCastRefusalsEndTheRouteWithTheirReason) {
     portal.clear();
     c.setUp(portal);
     ScreenCastSource source([] {});
+    source.want();
     ASSERT_TRUE(settle(source));
-    EXPECT_EQ(source.state(), PortalSource::State::Failed);
+    EXPECT_EQ(source.state(), c.state);
     EXPECT_NE(source.failure().find(c.why), std::string::npos) << source.failure();
   }
 }
+
+namespace {
+
+// Services the source as the backend's event wait does, until a new frame
+// is announced or ms pass; true when one was.
+bool announced(display::screen::ScreenSource& source, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{source.pollFd(), POLLIN, 0};
+    const bool readable = poll(&p, 1, 20) > 0;
+    source.dispatch(readable);
+    if (source.takeNewFrame()) return true;
+  }
+  return false;
+}
+
+// Services the source until it has something to tell the user.
+std::string noticeOf(display::screen::ScreenSource& source, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    announced(source, 20);
+    std::string n = source.takeNotice();
+    if (!n.empty()) return n;
+  }
+  return "";
+}
+
+}  // namespace
 
 TEST_F(PortalFlow, AStreamThatNeverStartsFailsTheRouteInBoundedTime) {
   // The portal hands over a descriptor that is not PipeWire's: a socket
@@ -436,6 +491,7 @@ TEST_F(PortalFlow, AStreamThatNeverStartsFailsTheRouteInBoundedTime) {
   castPortal(portal, 4, 1);
   portal.remote(pair[1]);
   ScreenCastSource source([] {});
+  source.want();
   const auto begun = std::chrono::steady_clock::now();
   const auto end = begun + std::chrono::seconds(15);
   while (source.state() != PortalSource::State::Failed && std::chrono::steady_clock::now() < end)
@@ -447,53 +503,161 @@ TEST_F(PortalFlow, AStreamThatNeverStartsFailsTheRouteInBoundedTime) {
   close(pair[1]);
 }
 
-TEST_F(PortalFlow, APickReadsAShotTakenAfterTheUsersAction) {
+TEST_F(PortalFlow, AShotIsTakenForEachMoveOfTheSamplePointAndForNothingElse) {
   FakePortal portal;
   ASSERT_TRUE(portal.ok());
   const std::string shot = dir + "/out.png";
   portal.answer("Screenshot", shotOf(shot, 0x0000AA));
   display::screen::SourceContext ctx;
   ctx.rootSize = [] { return Size{3, 2}; };
+  ctx.parentWindow = [] { return std::string("x11:2c00007"); };
   auto source = makeScreenshotSource(ctx);
   ASSERT_NE(source, nullptr);
-  uint32_t px = 0;
-  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  const Rect here{0, 0, 1, 1}, there{1, 0, 2, 1};  // left, top, right, bottom
+
+  // The first read has no pixels yet: it asks, fails, and the shot's
+  // arrival says so.
+  uint32_t px = 7;
+  EXPECT_FALSE(source->read(here, &px));
+  EXPECT_EQ(px, 7u);
+  ASSERT_TRUE(announced(*source));
+  ASSERT_TRUE(source->read(here, &px));
   EXPECT_EQ(px, 0x0000AAu);
+  EXPECT_EQ(portal.arguments("Screenshot").at(0).text, "x11:2c00007") << "the parent window";
   const auto pause = [] {  // a user's actions, further apart than the shots' rate limit
     std::this_thread::sleep_for(std::chrono::milliseconds(ScreenshotSource::kMinIntervalMs + 50));
   };
 
-  // The screen changed; the user releases the pipette: the read waits for
-  // a new shot rather than give the old one.
+  // A copy button, a menu, a key that moves nothing: the user acted, and
+  // the program repaints what it showed. No shot.
   portal.answer("Screenshot", shotOf(shot, 0x00BB00));
+  for (int i = 0; i < 3; ++i) {
+    pause();
+    source->markStale();
+    ASSERT_TRUE(source->read(here, &px));
+    EXPECT_EQ(px, 0x0000AAu);
+  }
+  EXPECT_EQ(portal.calls("Screenshot"), 1);
+
+  // The sample point moves: one shot, and the read waits for it.
   pause();
   source->markStale();
-  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  ASSERT_TRUE(source->read(there, &px));
   EXPECT_EQ(px, 0x00BB00u);
+  ASSERT_TRUE(source->read(there, &px)) << "the repaint after it";
+  EXPECT_EQ(portal.calls("Screenshot"), 2);
 
   // A shot slower than the read may wait: that read and the ones after it
-  // fail, until the shot comes and says it is new.
+  // fail, never giving the shot from before the move, until the shot comes
+  // and says it is new.
   FakePortal::Answer slow = shotOf(shot, 0xCC0000);
-  slow.delayMs = PortalScreenSource::kShotWaitMs + 500;
+  slow.delayMs = display::screen::ScreenSource::kMaxWaitMs + 400;
   portal.answer("Screenshot", slow);
   pause();
   source->markStale();
   px = 7;
-  EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px));
-  EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px)) << "the shot before the action is not given";
+  EXPECT_FALSE(source->read(here, &px));
+  EXPECT_FALSE(source->read(here, &px));
   EXPECT_EQ(px, 7u);
-  bool announced = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!announced && std::chrono::steady_clock::now() < end) {
-    pollfd p{source->pollFd(), POLLIN, 0};
-    const bool readable = poll(&p, 1, 100) > 0;
-    source->dispatch(readable);
-    announced = source->takeNewFrame();
-  }
-  EXPECT_TRUE(announced);
-  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_TRUE(announced(*source));
+  ASSERT_TRUE(source->read(here, &px));
   EXPECT_EQ(px, 0xCC0000u);
+  EXPECT_EQ(portal.calls("Screenshot"), 3);
   EXPECT_FALSE(exists(shot));
+
+  // Moves in quick succession (a held arrow key) share the shots: the
+  // newest move is answered, one shot in flight at most.
+  portal.answer("Screenshot", shotOf(shot, 0x112233));
+  pause();
+  for (int x = 0; x < 3; ++x) {
+    source->markStale();
+    source->read(Rect{x, 1, x + 1, 2}, &px);
+  }
+  ASSERT_TRUE(announced(*source));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * ScreenshotSource::kMinIntervalMs + 100));
+  const int taken = portal.calls("Screenshot") - 3;
+  EXPECT_GE(taken, 1);
+  EXPECT_LE(taken, 2) << "three moves, one shot in flight and the newest folded in";
+  ASSERT_TRUE(source->read(Rect{2, 1, 3, 2}, &px));
+  EXPECT_EQ(px, 0x112233u);
+}
+
+TEST_F(PortalFlow, ARefusalIsToldOnceAndTheNextPickAsksAgain) {
+  struct Case {
+    const char* name;
+    bool cast;
+    int delayMs;  // before the refusal: a person's answer takes time
+    const char* told;  // in the notice
+  } cases[] = {
+      {"the user declines the share", true, kHumanAnswerMs + 100, "not\nshared"},
+      {"a share declined with no dialog", true, 0, "qml-module-org-kde-kirigami2"},
+      {"the user refuses screenshots", false, kHumanAnswerMs + 100, "may not take"},
+      {"a shot cancelled with no dialog", false, 0, "~/Pictures"},
+  };
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    portal.clear();
+    FakePortal::Answer no;
+    no.response = 1;
+    no.delayMs = c.delayMs;
+    if (c.cast) {
+      castPortal(portal, 4, 1);
+      portal.answer("Start", no);
+    } else {
+      portal.answer("Screenshot", no);
+    }
+    const int before = portal.calls("Screenshot");
+    display::screen::SourceContext ctx;
+    ctx.rootSize = [] { return Size{3, 2}; };
+    // Unforced, as a user runs it: a screen cast may fall back.
+    auto source = c.cast ? makeScreenCastSource(ctx) : makeScreenshotSource(ctx);
+    ASSERT_NE(source, nullptr);
+    uint32_t px = 7;
+    EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px));
+    const std::string told = noticeOf(*source);
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("The next pick asks again."), std::string::npos) << told;
+    EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px)) << "no colour that was not read";
+    EXPECT_EQ(px, 7u);
+    if (c.cast) {
+      EXPECT_EQ(portal.calls("Screenshot"), before) << "the refusal was overridden by screenshots";
+      EXPECT_STREQ(source->name(), "screencast");
+    }
+
+    // A repaint does not ask again; the next pick does, and a second
+    // refusal of the same kind is not told again.
+    const char* asked = c.cast ? "Start" : "Screenshot";
+    const int asks = portal.calls(asked);
+    source->markStale();
+    EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(portal.calls(asked), asks);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ScreenshotSource::kMinIntervalMs));
+    source->markStale();
+    EXPECT_FALSE(source->read(Rect{2, 1, 3, 2}, &px));
+    EXPECT_EQ(noticeOf(*source, c.delayMs + 1000), "");
+    EXPECT_EQ(portal.calls(asked), asks + 1);
+  }
+}
+
+TEST_F(PortalFlow, AScreenCastThatDoesNotWorkHereGivesWayToScreenshots) {
+  FakePortal portal;  // a portal without ScreenCast
+  ASSERT_TRUE(portal.ok());
+  const std::string shot = dir + "/out.png";
+  portal.answer("Screenshot", shotOf(shot, 0x445566));
+  display::screen::SourceContext ctx;
+  ctx.rootSize = [] { return Size{3, 2}; };
+  auto source = makeScreenCastSource(ctx);
+  ASSERT_NE(source, nullptr);
+  uint32_t px = 7;
+  EXPECT_FALSE(source->read(Rect{0, 0, 1, 1}, &px));
+  ASSERT_TRUE(announced(*source));
+  EXPECT_STREQ(source->name(), "screenshot");
+  ASSERT_TRUE(source->read(Rect{0, 0, 1, 1}, &px));
+  EXPECT_EQ(px, 0x445566u);
+  EXPECT_EQ(source->takeNotice(), "") << "a working route needs no message";
 }
 
 TEST_F(PortalFlow, AStalledPortalDoesNotHoldUpTheProgramsEnd) {
@@ -510,6 +674,7 @@ TEST_F(PortalFlow, AStalledPortalDoesNotHoldUpTheProgramsEnd) {
       source = std::make_unique<ScreenCastSource>([] {});
     else
       source = std::make_unique<ScreenshotSource>([] {});
+    source->want();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its first call is waiting
     EXPECT_EQ(source->state(), PortalSource::State::Starting);
     source.reset();

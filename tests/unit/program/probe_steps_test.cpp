@@ -64,11 +64,14 @@ TEST(ShiftSample, WrapsAtSixteenBitsAndKeepsTheZoom) {
   EXPECT_EQ(probeState.sampleY, -32768);
 }
 
-// Without a window the centre pixel cannot be read: the platform's invalid
-// colour is stored as it is, and the panel would show 255, 255, 255.
-TEST(ShiftSample, StoresAFailedReadAsTheInvalidColour) {
+// Without a window the magnifier cannot show the screen: the nudge picks
+// nothing yet, and waits at the centre for the magnifier to show it.
+TEST(ShiftSample, WithoutPixelsThePickWaitsAtTheCentre) {
+  probeState.pickedColor = RGB(1, 2, 3);
   shiftSample(1, 0);
-  EXPECT_EQ(probeState.pickedColor, (COLORREF)CLR_INVALID);
+  EXPECT_EQ(probeState.pickPending, 1);
+  EXPECT_EQ(probeState.pendingX, MAGNIFIER_CENTER_X);
+  EXPECT_EQ(probeState.pendingY, MAGNIFIER_CENTER_Y);
 }
 
 }  // namespace

@@ -44,13 +44,19 @@ struct PipeWireStream::Impl {
   std::optional<PixelLayout> layout;
   ScreenFrame back;  // the buffer of the frame being filled
   bool ended = false;
+  // The newest buffer, kept from the producer until a read wants it or a
+  // newer one comes: only the frames a read uses are converted. Under the
+  // loop's lock, as the loop's thread and want() both use them.
+  pw_buffer* held = nullptr;
+  std::chrono::steady_clock::time_point heldSince{};
+  bool wanted = true;  // the share opened for a read: its first frame is used
 
   Impl(const PipeWireLib& lib, FrameStore& s) : pw(lib), store(s) {}
 
-  void end(const std::string& why) {
+  void end(const std::string& why, bool failed = true) {
     if (ended) return;
     ended = true;
-    if (on.onEnd) on.onEnd(why);
+    if (on.onEnd) on.onEnd(why, failed);
   }
 
   static void onState(void* data, pw_stream_state, pw_stream_state state, const char* error) {
@@ -60,7 +66,7 @@ struct PipeWireStream::Impl {
     else if (state == PW_STREAM_STATE_ERROR)
       self->end(std::string("the screen stream failed: ") + (error ? error : "?"));
     else if (state == PW_STREAM_STATE_UNCONNECTED)
-      self->end("the screen stream ended");
+      self->end("the screen stream ended", false);
   }
 
   static void onParam(void* data, uint32_t id, const spa_pod* param) {
@@ -105,16 +111,30 @@ struct PipeWireStream::Impl {
       newest = b;
     }
     if (!newest) return;
-    self->take(newest->buffer);
-    self->pw.pw_stream_queue_buffer(self->stream, newest);
+    self->release();
+    self->held = newest;
+    self->heldSince = std::chrono::steady_clock::now();
+    if (self->wanted) self->takeHeld();
   }
 
-  void take(const spa_buffer* buf) {
-    if (!layout || !readStreamBuffer(buf, width, height, *layout, back.pixels)) return;
+  // Gives the held buffer back to the producer.
+  void release() {
+    if (held) pw.pw_stream_queue_buffer(stream, held);
+    held = nullptr;
+  }
+
+  // Converts the held buffer into the store's latest frame, which is as
+  // old as the buffer's arrival.
+  void takeHeld() {
+    wanted = false;
+    const spa_buffer* buf = held ? held->buffer : nullptr;
+    const auto since = heldSince;
+    release();
+    if (!buf || !layout || !readStreamBuffer(buf, width, height, *layout, back.pixels)) return;
     back.width = width;
     back.height = height;
     back.area = area.empty() ? Rect{0, 0, width, height} : area;
-    back.taken = std::chrono::steady_clock::now();
+    back.taken = since;
     store.publish(back);
     if (on.onFrame) on.onFrame();
   }
@@ -122,9 +142,20 @@ struct PipeWireStream::Impl {
 
 PipeWireStream::PipeWireStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+void PipeWireStream::want() {
+  Impl& s = *impl_;
+  if (!s.loop) return;
+  s.pw.pw_thread_loop_lock(s.loop);
+  if (s.held) s.takeHeld();
+  // The screen may change with the user's action: the next frame too.
+  s.wanted = true;
+  s.pw.pw_thread_loop_unlock(s.loop);
+}
+
 PipeWireStream::~PipeWireStream() {
   Impl& s = *impl_;
   if (s.loop) s.pw.pw_thread_loop_stop(s.loop);
+  if (s.stream) s.release();
   // The loop no longer runs: nothing calls back while we take it down.
   if (s.stream) s.pw.pw_stream_destroy(s.stream);
   if (s.core) s.pw.pw_core_disconnect(s.core);
@@ -133,7 +164,8 @@ PipeWireStream::~PipeWireStream() {
 }
 
 std::unique_ptr<PipeWireStream> PipeWireStream::open(
-    int fd, uint32_t node, Rect area, FrameStore& store, Callbacks callbacks, std::string& why) {
+    int fd, uint32_t node, Rect area, int frameRate, FrameStore& store, Callbacks callbacks,
+    std::string& why) {
   const char* libWhy = nullptr;
   const PipeWireLib* pw = pipewireLib(&libWhy);
   if (!pw) {
@@ -187,7 +219,8 @@ std::unique_ptr<PipeWireStream> PipeWireStream::open(
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buf, sizeof buf);
     spa_rectangle sizeDef{1024, 768}, sizeMin{1, 1},
         sizeMax{static_cast<uint32_t>(kMaxFrameSide), static_cast<uint32_t>(kMaxFrameSide)};
-    spa_fraction rateDef{30, 1}, rateMin{0, 1}, rateMax{1000, 1};
+    const uint32_t rate = static_cast<uint32_t>(frameRate);
+    spa_fraction rateDef{rate, 1}, rateMin{0, 1}, rateMax{rate, 1};
     const spa_pod* params[1];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,

@@ -2,22 +2,34 @@
 // own (PortalSource); this side, on the program's thread, reads its latest
 // frame, and learns of new frames through a pipe the backend polls.
 //
-// Waiting, after markStale() (the user released the pipette or pressed a
-// key):
-// - ScreenCast frames come when the screen changes, at the compositor's
-//   next frame. A read waits up to kQuietMs (three frames at 60 Hz) for a
-//   frame that arrived after the mark; when none comes, the screen did not
-//   change and the latest frame still shows it.
-// - Screenshot frames come only when asked for: the mark asks for a shot
-//   and the read waits for it, up to kShotWaitMs (a shot of a large screen
-//   takes over half a second), else fails, and so do all reads until that
-//   shot comes (it then repaints). Marks in quick succession (a
-//   held arrow key) read the latest shot without waiting; the shot they
-//   asked for repaints the magnifier when it comes.
+// Nothing here waits for the portal to start: the program's windows show
+// at once, and the first read asks for pixels. A read that has none fails
+// (the program shows no colour); when the frame it missed comes,
+// takeNewFrame() says so and the program reads again.
+//
+// Pixels are asked for only when a read needs them: the first read, and
+// after markStale() (the user released the pipette or pressed a key) the
+// first read of a part of the screen no recent read covered, which is a
+// sample point that moved. A repaint of what was already read (after a copy
+// button, a menu, a zoom step) reads the frame there is. Such a read waits
+// for a frame begun after the mark, at most ScreenSource::kMaxWaitMs (moves
+// faster than the shots' rate limit, none):
+// - ScreenCast, with the share open since before the mark: frames come
+//   when the screen changes, at the compositor's next frame. One and a
+//   half frame intervals without one mean the screen did not change.
+// - ScreenCast with the share closed, and Screenshot: the read fails, and
+//   so do all reads until the frame asked for comes (it then repaints).
+//
+// The user's answers are respected: a declined or ended share, or a
+// question left unanswered, is not overridden by another route; the user
+// is told once for each cause (takeNotice()), and the next pick asks
+// again. Only a route that does not work here gives way to the next one.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "display/screen/portal/portal_source.h"
@@ -29,15 +41,8 @@ class PortalScreenSource final : public ScreenSource {
  public:
   enum class Kind { ScreenCast, Screenshot };
 
-  static constexpr int kQuietMs = 50;
-  static constexpr int kShotWaitMs = 1000;
-  // How long make() waits to see whether the route works at all. Longer
-  // means the desktop is asking the user: the source is kept and comes
-  // alive when the user agrees.
-  static constexpr int kStartWaitMs = 3000;
-
-  // Null when the route fails within kStartWaitMs. fallback: a screen cast
-  // that fails later turns into screenshots.
+  // fallback: a screen cast that does not work here turns into screenshots.
+  // Null when there is no session bus (or the source's pipe cannot be made).
   static std::unique_ptr<ScreenSource> make(Kind kind, const SourceContext& ctx, bool fallback);
 
   ~PortalScreenSource() override;
@@ -47,6 +52,7 @@ class PortalScreenSource final : public ScreenSource {
   void dispatch(bool readable) override;
   bool takeNewFrame() override;
   void markStale() override;
+  std::string takeNotice() override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -55,20 +61,30 @@ class PortalScreenSource final : public ScreenSource {
   void drain();
   // Waits up to ms for the pipe; false when the time ran out.
   bool waitPipe(int ms);
-  // Until the state leaves Starting and a frame is in, at most ms.
-  void waitStarted(int ms);
+  // After a want(): waits for a frame newer than the mark, as far as the
+  // route's frames make it worth it; behind_ says whether one came.
+  void waitFresh();
+  // Whether r lies within a part of the screen recently read.
+  bool covered(const Rect& r) const;
+  void noteAsked(const Rect& r);
   void remember(const Rect& r, const uint32_t* px);
+  void tell(const std::string& cause, const std::string& text);
 
   Kind kind_;
   SourceContext ctx_;
   bool fallback_;
   std::unique_ptr<PortalSource> source_;
   int pipe_[2] = {-1, -1};
-  bool stale_ = false;
+  bool asked_ = false;   // the first read has asked for pixels
+  bool stale_ = false;   // the user acted since the last read that wanted pixels
   Clock::time_point staleSince_{};
-  Clock::time_point lastMark_{};
-  bool waitForShot_ = false;
-  bool behind_ = false;  // the shot after the last mark has not come in time
+  Clock::time_point previousMark_{};
+  bool behind_ = false;  // reads fail until a frame newer than staleSince_
+  bool missed_ = false;  // a read failed: the next frame repaints
+  uint64_t missedSerial_ = 0;  // the latest frame when it failed
+  PortalSource::State seenState_ = PortalSource::State::Idle;
+  bool stateChanged_ = false;
+  std::vector<Rect> askedRects_;  // what recent reads asked for
   // What recent reads returned, to tell whether a new frame changes it.
   struct Shown {
     Rect r;
@@ -76,7 +92,8 @@ class PortalScreenSource final : public ScreenSource {
   };
   std::vector<Shown> shown_;
   uint64_t checkedSerial_ = 0;
-  bool toldFailure_ = false;
+  std::set<std::string> told_;  // the causes the user has been told of
+  std::string notice_;
 };
 
 }  // namespace tw::display::screen::portal

@@ -21,6 +21,35 @@ void PortalSource::fail(const std::string& why) {
   notify();
 }
 
+void PortalSource::refuse(Answer answer, const std::string& why, bool atOnce) {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::Failed) return;
+    failure_ = why;
+  }
+  answer_ = answer;
+  answeredAtOnce_ = atOnce;
+  state_ = State::Refused;
+  std::fprintf(stderr, "tintwell: the desktop portal's %s: %s\n", name(), why.c_str());
+  notify();
+}
+
+void PortalSource::setState(State s) {
+  if (state_ == State::Failed || state_ == s) return;
+  state_ = s;
+  notify();
+}
+
+void PortalSource::setParent(const std::string& handle) {
+  std::lock_guard lock(mutex_);
+  parent_ = handle;
+}
+
+std::string PortalSource::parent() const {
+  std::lock_guard lock(mutex_);
+  return parent_;
+}
+
 void PortalSource::setRootSize(Size s) {
   std::lock_guard lock(mutex_);
   root_ = s;

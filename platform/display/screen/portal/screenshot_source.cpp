@@ -1,7 +1,9 @@
-// The Screenshot portal as frozen frames: each refresh() takes one shot of
+// The Screenshot portal as frozen frames: each want() takes one shot of
 // the whole screen without a dialog (interactive=false), reads the PNG it
 // leaves and deletes it (only when it is surely that shot: see
-// screenshot_file.h). The shot covers the root: a shot larger than the
+// screenshot_file.h). The desktop may ask the user first (GNOME, once): a
+// cancelled shot is the user's answer, not a fault of the route. The shot
+// covers the root: a shot larger than the
 // root (an output scale) gives one buffer pixel per root pixel.
 #include <chrono>
 #include <cstdio>
@@ -15,16 +17,12 @@ namespace tw::display::screen::portal {
 namespace {
 
 constexpr const char* kScreenshot = "org.freedesktop.portal.Screenshot";
-// The first shot may wait for the desktop's permission dialog.
-constexpr int kConsentMs = 5 * 60 * 1000;
-constexpr int kShotMs = 30000;
 // Failed shots in a row before the route gives up.
 constexpr int kMaxFailures = 3;
 
 }  // namespace
 
 ScreenshotSource::ScreenshotSource(std::function<void()> wake) : PortalSource(std::move(wake)) {
-  pending_ = true;  // the first shot shows at once whether the route works
   thread_ = std::thread([this] { run(); });
 }
 
@@ -37,11 +35,12 @@ ScreenshotSource::~ScreenshotSource() {
   if (thread_.joinable()) thread_.join();
 }
 
-void ScreenshotSource::refresh() {
+void ScreenshotSource::want() {
   {
     std::lock_guard lock(mutex_);
     pending_ = true;
   }
+  if (state() != State::Live) setState(State::Starting);
   wanted_.notify_all();
 }
 
@@ -49,7 +48,6 @@ void ScreenshotSource::run() {
   std::string why;
   auto bus = PortalBus::open(stop_, why);
   if (!bus) return fail(why);
-  using Clock = std::chrono::steady_clock;
   Clock::time_point last{};
   int failures = 0;
   bool first = true;
@@ -69,10 +67,20 @@ void ScreenshotSource::run() {
     last = asked;
     DBusValue results;
     std::string fault;
+    // The desktop's access question, if it asks, belongs to our window.
     const PortalOutcome out =
-        bus->request(kScreenshot, "Screenshot", {{'s', ""}}, {{"interactive", 'b', {}, 0}},
-                     results, fault, first ? kConsentMs : kShotMs);
+        bus->request(kScreenshot, "Screenshot", {{'s', parent()}}, {{"interactive", 'b', {}, 0}},
+                     results, fault, kAnswerWaitMs);
     if (out == PortalOutcome::Stopped) return;
+    const bool atOnce = Clock::now() - asked < std::chrono::milliseconds(kHumanAnswerMs);
+    if (out == PortalOutcome::Cancelled) {
+      refuse(Answer::Declined, "the screenshot was cancelled", atOnce);
+      continue;
+    }
+    if (out == PortalOutcome::TimedOut) {
+      refuse(Answer::Unanswered, "the screenshot's question was not answered", false);
+      continue;
+    }
     if (out == PortalOutcome::Ok) {
       const DBusValue* uri = results.find("uri", 's');
       std::vector<uint8_t> bytes;
@@ -97,7 +105,7 @@ void ScreenshotSource::run() {
                                                    : Rect{0, 0, frame.width, frame.height};
     frame.taken = asked;
     frames_.publish(frame);
-    setLive();
+    setState(State::Live);
     notify();
   }
 }
