@@ -36,13 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parsed = tw::controls::parseDialogTemplate(data, size);
   if (!parsed) return 0;
   // Every item, its class and its creation data came out of the bytes given.
-  size_t bytes = parsed->title.size() + parsed->face.size();
+  // Texts are read from UTF-16 into UTF-8, where two bytes become at most
+  // three.
+  size_t texts = parsed->title.size() + parsed->face.size();
+  size_t raw = 0;
   for (const auto& item : parsed->items) {
-    bytes += item.creationData.size() + item.text.text.size() + item.windowClass.text.size();
+    raw += item.creationData.size();
+    texts += item.text.text.size() + item.windowClass.text.size();
     if (item.windowClass.kind == tw::controls::NameOrOrdinal::Kind::Ordinal)
       (void)tw::controls::predefinedClassName(item.windowClass.ordinal);
   }
-  if (bytes > size) std::abort();
+  if (raw + texts * 2 / 3 > size) std::abort();
   if (!ordinarySize(*parsed)) return 0;
 
   constexpr tw::HandleKind kinds[] = {tw::HandleKind::Window, tw::HandleKind::DeviceContext, tw::HandleKind::Bitmap,
