@@ -12,8 +12,6 @@
 #   share/metainfo/org.tintwell.Tintwell.metainfo.xml
 #   share/icons/hicolor/NxN/apps/tintwell.png   32 (the program's icon), 48, 64, 128
 #   share/man/man1/tintwell.1.gz
-#   share/doc/tintwell/copyright.libX11 ...   the licences of the X libraries
-#                                   linked into the program (TINTWELL_STATIC_X11)
 if(NOT TARGET tintwell)
   return()
 endif()
@@ -55,21 +53,6 @@ tw_install_link(${to_topics} ${TW_PROGRAM_DIR}/tintwell-help)
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 install(FILES ${packaging}/tintwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/org.tintwell.Tintwell.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
-# The X libraries linked into the program ship their copyright notices with
-# it, as their licences ask; Debian keeps each in its runtime package's doc.
-if(TINTWELL_STATIC_X11)
-  foreach(pair libX11:libx11-6 libX11-xcb:libx11-xcb1 libxcb:libxcb1 libXau:libxau6 libXdmcp:libxdmcp6)
-    string(REPLACE ":" ";" pair ${pair})
-    list(GET pair 0 lib)
-    list(GET pair 1 package)
-    set(notice /usr/share/doc/${package}/copyright)
-    if(NOT EXISTS ${notice})
-      message(FATAL_ERROR "${lib} is linked into the program but its notice ${notice} is not installed")
-    endif()
-    install(FILES ${notice} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tintwell RENAME copyright.${lib})
-  endforeach()
-endif()
 
 # The man page names the installed paths; compressed as Debian keeps them.
 configure_file(${packaging}/tintwell.1.in ${CMAKE_BINARY_DIR}/man/tintwell.1 @ONLY)

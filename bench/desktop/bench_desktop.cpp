@@ -954,7 +954,7 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   state.counters["xzoom_KiB"] = theirKiB;
   state.counters["memory_ratio"] = ratio(ourKiB, theirKiB);
   // Where ours goes: the executable's resident pages (its code a start
-  // touches: cmake/startup-order.ld) and the heap.
+  // touches) and the heap.
   state.counters["tintwell_exe_KiB"] = median(ourExe);
   state.counters["tintwell_heap_KiB"] = median(ourHeap);
 }
