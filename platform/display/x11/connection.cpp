@@ -173,6 +173,11 @@ void* Connection::waitReply(unsigned sequence, int* error) {
     void* reply = nullptr;
     xcb_generic_error_t* e = nullptr;
     if (xcb_poll_for_reply(c_, sequence, &reply, &e)) {
+      exitIfLost();
+      // Neither a reply nor an error: the server's answers to later
+      // requests came first (an error for a request not yet sent, say),
+      // and nothing it says can be matched to our requests any more.
+      if (!reply && !e) lost("its answers are out of step with our requests");
       noteTaken(sequence);
       if (e && error) *error = e->error_code;
       std::free(e);
@@ -219,9 +224,9 @@ void Connection::exitIfLost() {
   if (xcb_connection_has_error(c_)) lost();
 }
 
-void Connection::lost() {
+void Connection::lost(const char* why) {
   const char* name = std::getenv("DISPLAY");
-  std::fprintf(stderr, "tintwell: the connection to the X display \"%s\" was lost\n", name ? name : "");
+  std::fprintf(stderr, "tintwell: the X display \"%s\" is given up: %s\n", name ? name : "", why);
   std::fflush(stderr);
   // Nothing more reaches the desktop: the program's state goes with it.
   _exit(1);

@@ -112,7 +112,7 @@ class Connection {
   void flush();
   // Ends the program when the connection broke: one line on stderr, exit 1.
   void exitIfLost();
-  [[noreturn]] void lost();
+  [[noreturn]] void lost(const char* why = "the connection to it was lost");
 
  private:
   Connection() = default;

@@ -73,9 +73,10 @@ bool ScreenReader::readInside(const Rect& in, uint32_t* dst, int dstStride) {
       xcb_get_image(conn_.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, conn_.root(), static_cast<int16_t>(in.left),
                     static_cast<int16_t>(in.top), static_cast<uint16_t>(in.width()),
                     static_cast<uint16_t>(in.height()), ~0u));
-  // A reply of another depth, or with fewer bytes than the rows asked for,
-  // does not answer this read.
-  if (!reply || reply->depth != conn_.depth() || bpp == 0 ||
+  // The root has the screen's depth whatever the reply's depth byte says:
+  // its rows are read in the root's layout, and a reply with fewer bytes
+  // than those rows does not answer this read.
+  if (!reply || bpp == 0 ||
       static_cast<size_t>(xcb_get_image_data_length(reply.get())) < pitch * in.height())
     return false;
   decodeImage(conn_, xcb_get_image_data(reply.get()), pitch, Rect{0, 0, in.width(), in.height()}, dst, dstStride);

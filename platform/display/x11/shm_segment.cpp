@@ -88,9 +88,10 @@ bool ShmSegment::read(xcb_drawable_t d, const Rect& r) {
       xcb_shm_get_image(conn_.xcb(), d, static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
                         static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()), ~0u,
                         XCB_IMAGE_FORMAT_Z_PIXMAP, id_, 0));
-  // The reply says what the server wrote: our depth, exactly our rows
-  // (words it may add after them are no part of the read).
-  return reply && reply->depth == conn_.depth() && reply->size == want;
+  // The reply says how much the server wrote: exactly our rows, in the
+  // layout of the drawable's depth (the root's, whatever the reply's depth
+  // byte says; words it may add after them are no part of the read).
+  return reply && reply->size == want;
 }
 
 }  // namespace tw::display::x11
