@@ -250,6 +250,7 @@ Keyboard::Key Keyboard::translateXkb(uint8_t keycode, bool press) {
     switch (lib_->compose_state_get_status(compose_)) {
       case XKB_COMPOSE_COMPOSING:  // a dead key, or Compose: more to come
         ch = 0;
+        k.composing = true;
         break;
       case XKB_COMPOSE_COMPOSED: {
         const xkb_keysym_t composed = lib_->compose_state_get_one_sym(compose_);
@@ -264,6 +265,7 @@ Keyboard::Key Keyboard::translateXkb(uint8_t keycode, bool press) {
       }
       case XKB_COMPOSE_CANCELLED:  // a sequence the table does not have
         ch = 0;
+        k.composing = true;
         lib_->compose_state_reset(compose_);
         break;
       case XKB_COMPOSE_NOTHING:

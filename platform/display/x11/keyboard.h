@@ -39,6 +39,10 @@ class Keyboard {
   struct Key {
     uint32_t vk = 0;  // the Win32 virtual key of the key in the current layout
     uint32_t ch = 0;  // the code point a press types, 0 if none (a dead key)
+    // The press went into a compose sequence (a dead key, Compose and the
+    // keys after it, or the key that broke a sequence): as an input method
+    // takes such keys, it is no key press of the program's.
+    bool composing = false;
   };
   // state: the key event's modifier and group state.
   Key translate(uint8_t keycode, uint16_t state, bool press);

@@ -157,6 +157,7 @@ class X11Display final : public Backend, private EventWaiter {
   bool segmentsDue_ = true;
   unsigned grabSerial_ = 0;
   std::bitset<256> keysDown_;
+  std::bitset<256> composed_;  // keys held that went into a compose sequence
   bool shutDown_ = false;
 };
 

@@ -246,8 +246,17 @@ void X11Display::onKey(const xcb_key_press_event_t& e, bool press) {
       }
     }
     keysDown_.reset(code);
+    // The release of a key that a compose sequence took goes with it.
+    if (composed_.test(code)) {
+      composed_.reset(code);
+      return;
+    }
   }
   const Keyboard::Key key = keyboard_->translate(code, e.state, press);
+  if (press && key.composing) {
+    composed_.set(code);
+    return;
+  }
 
   Event out;
   out.type = press ? EventType::KeyPress : EventType::KeyRelease;
