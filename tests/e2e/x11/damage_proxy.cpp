@@ -7,7 +7,11 @@
 //   damage_proxy MODE DISPLAY_NUMBER SERVER_SOCKET
 //
 // It listens as display :DISPLAY_NUMBER (/tmp/.X11-unix/X<n>), prints
-// "ready" once it does, and serves each client that connects.
+// "ready" once it does, and serves each client that connects. Mode count
+// damages nothing and prints, at a client's first PutImage or ShmPutImage,
+// the replies that came while the client had sent nothing after their
+// request: the round trips it waited for (one a batch of requests it
+// sends together) before its first picture.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -45,6 +49,7 @@ constexpr Mode kModes[] = {
     {"no-property-notify", "no PropertyNotify reaches the client"},
     {"image-depth", "no MIT-SHM, and GetImage replies of another depth"},
     {"cut", "the connection closed two seconds in, as when the server goes"},
+    {"count", "nothing damaged: prints the round trips the client waited for before its first picture"},
 };
 
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -129,6 +134,13 @@ class Link {
         if (8 + n <= length) r.name.assign(reinterpret_cast<const char*>(&toServer_[8]), n);
       }
       requests_[static_cast<uint16_t>(sequence_)] = r;
+      const auto ext = extensions_.find(r.major);
+      if (mode_ == "count" && !framed_ &&
+          (r.major == 72 || (ext != extensions_.end() && ext->second == "MIT-SHM" && r.minor == 3))) {
+        framed_ = true;
+        std::printf("round trips before the first frame: %d:%s\n", waits_, waited_.c_str());
+        std::fflush(stdout);
+      }
       toServer_.erase(toServer_.begin(), toServer_.begin() + static_cast<long>(length));
     }
   }
@@ -163,6 +175,11 @@ class Link {
     const auto it = requests_.find(u16(&p[2]));
     if (it == requests_.end()) return true;
     const Request r = it->second;
+    // The client sent nothing since this request: it waits for the answer.
+    if (mode_ == "count" && !framed_ && static_cast<uint16_t>(sequence_) == u16(&p[2])) {
+      ++waits_;
+      waited_ += " " + std::to_string(r.major) + (extensions_.count(r.major) ? "." + std::to_string(r.minor) : "");
+    }
     requests_.erase(it);
     if (r.major == 98) {  // QueryExtension: remember, or hide, the extension
       const bool hide = (r.name == "XKEYBOARD" && mode_ == "core-keymap-255") ||
@@ -210,7 +227,9 @@ class Link {
   std::string mode_;
   int client_, server_;
   Bytes toServer_, fromServer_;
-  bool setupSent_ = false, setupRead_ = false, errorSent_ = false;
+  bool setupSent_ = false, setupRead_ = false, errorSent_ = false, framed_ = false;
+  int waits_ = 0;
+  std::string waited_;  // the requests waited for, major(.minor) each
   uint32_t sequence_ = 0;
   std::map<uint16_t, Request> requests_;
   std::map<uint8_t, std::string> extensions_;  // major opcode: name
