@@ -57,6 +57,7 @@ cases=(
   "error-unsent|ends"
   "no-property-notify|screen"
   "image-depth|screen"
+  "length-out-of-step|ends"
   "cut|ends"
 )
 [ $# -gt 0 ] && cases=($(for m in "$@"; do printf '%s\n' "${cases[@]}" | grep "^$m|"; done))

@@ -48,6 +48,7 @@ constexpr Mode kModes[] = {
     {"error-unsent", "an error for a request the client has not sent yet"},
     {"no-property-notify", "no PropertyNotify reaches the client"},
     {"image-depth", "no MIT-SHM, and GetImage replies of another depth"},
+    {"length-out-of-step", "an InternAtom reply whose length claims a word it does not carry"},
     {"cut", "the connection closed two seconds in, as when the server goes"},
     {"count", "nothing damaged: prints the round trips the client waited for before its first picture"},
 };
@@ -199,6 +200,9 @@ class Link {
       std::swap(p[10], p[11]);
     } else if (mode_ == "core-keymap-255" && r.major == 101) {
       p[1] = 255;
+    } else if (mode_ == "length-out-of-step" && r.major == 16 && !errorSent_) {
+      errorSent_ = true;  // once: from then on nothing is where the client looks
+      put32(&p[4], u32(&p[4]) + 1);
     } else if (mode_ == "image-depth" && r.major == 73) {
       p[1] = p[1] == 24 ? 16 : 24;
     }
