@@ -185,12 +185,7 @@ void* Connection::waitReply(unsigned sequence, int* error) {
     }
     exitIfLost();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) {
-      xcb_discard_reply(c_, sequence);
-      if (error) *error = -1;
-      std::fprintf(stderr, "tintwell: the X server did not answer in time\n");
-      return nullptr;
-    }
+    if (left <= 0) lost("it did not answer within 10 seconds");
     pollfd p{fd(), POLLIN, 0};
     poll(&p, 1, static_cast<int>(left));
   }

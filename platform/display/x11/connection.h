@@ -89,11 +89,12 @@ class Connection {
   // opened, or to a new one once that was taken.
   bool rootReadable();
 
-  // How long any one answer of the server may take.
-  static constexpr int kReplyTimeoutMs = 5000;
+  // How long any one answer of the server may take: a server that has
+  // not answered by then (a slow one answers within a fraction of it) has
+  // stopped answering, or what it sent cannot be read, and is given up.
+  static constexpr int kReplyTimeoutMs = 10000;
   // Waits for the reply to request `sequence`: null on an error (its code
-  // in *error when asked), or when no reply came in time (the late one is
-  // dropped when it comes).
+  // in *error when asked).
   void* waitReply(unsigned sequence, int* error = nullptr);
   template <class R, class Cookie>
   Owned<R> await(Cookie cookie, int* error = nullptr) {

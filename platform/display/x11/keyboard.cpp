@@ -114,7 +114,11 @@ Keyboard::Keyboard(Connection& c, std::initializer_list<const char*> xkbcommon,
   xcb_connection_t* x = c.xcb();
   // XKB on our connection: key events then carry the group, and a held key
   // repeats as presses alone.
-  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(x, &xcb_xkb_id);
+  // libxcb's own question first, then ours: once ours is answered in
+  // time, libxcb's is too, and its answer is taken without a wait.
+  xcb_prefetch_extension_data(x, &xcb_xkb_id);
+  const auto asked = c.await<xcb_query_extension_reply_t>(xcb_query_extension(x, 9, "XKEYBOARD"));
+  const xcb_query_extension_reply_t* ext = asked && asked->present ? xcb_get_extension_data(x, &xcb_xkb_id) : nullptr;
   const auto use = ext && ext->present ? c.await<xcb_xkb_use_extension_reply_t>(xcb_xkb_use_extension(x, 1, 0))
                                        : nullptr;
   if (use && use->supported) {

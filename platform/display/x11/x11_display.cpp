@@ -513,7 +513,9 @@ xcb_timestamp_t X11Display::serverTime() {
     const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
     return eventType(e) == XCB_PROPERTY_NOTIFY && p.window == w && p.atom == atom;
   };
-  const EventPtr e = waitFor(isChange, Connection::kReplyTimeoutMs);
+  // A server that sends no such notice leaves the ownership its best time.
+  constexpr int kServerTimeMs = 2000;
+  const EventPtr e = waitFor(isChange, kServerTimeMs);
   return e ? reinterpret_cast<const xcb_property_notify_event_t&>(*e).time : 0;
 }
 

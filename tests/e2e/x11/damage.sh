@@ -70,7 +70,7 @@ for row in "${cases[@]}"; do
   launch env "$out/$mode.code" DISPLAY=":$proxied" "$exe" 2>"$out/$mode.err"
   app=$TW_LAUNCHED_PID
   if [ "$want" = ends ]; then
-    code=$(await_exit "$out/$mode.code" 15)
+    code=$(await_exit "$out/$mode.code" 30)
     stop_proxy
     check "$mode: the program ends with exit code 1" 1 "$code"
     check "$mode: and says why in one line" 1 "$(wc -l <"$out/$mode.err")"
