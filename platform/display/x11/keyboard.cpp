@@ -67,6 +67,22 @@ struct XkbLibrary {
   decltype(&xkb_x11_state_new_from_device) x11_state_new_from_device;
 };
 
+// The requests of libxcb-xkb the keyboard makes: opened with the rest, as
+// libxkbcommon-x11 stands on it too, so that a start maps none of it.
+struct XcbXkbLibrary {
+  XcbXkbLibrary() : lib({"libxcb-xkb.so.1"}) {
+    ok = lib.bind(id, "xcb_xkb_id") && lib.bind(use_extension, "xcb_xkb_use_extension") &&
+         lib.bind(per_client_flags, "xcb_xkb_per_client_flags") &&
+         lib.bind(select_events_aux, "xcb_xkb_select_events_aux");
+  }
+  SharedLibrary lib;
+  bool ok = false;
+  xcb_extension_t* id;
+  decltype(&xcb_xkb_use_extension) use_extension;
+  decltype(&xcb_xkb_per_client_flags) per_client_flags;
+  decltype(&xcb_xkb_select_events_aux) select_events_aux;
+};
+
 namespace {
 
 // Said once a process, however many connections it makes.
@@ -113,19 +129,24 @@ Keyboard::Keyboard(Connection& c, std::initializer_list<const char*> xkbcommon,
     : conn_(c) {
   xcb_connection_t* x = c.xcb();
   // XKB on our connection: key events then carry the group, and a held key
-  // repeats as presses alone.
-  // libxcb's own question first, then ours: once ours is answered in
-  // time, libxcb's is too, and its answer is taken without a wait.
-  xcb_prefetch_extension_data(x, &xcb_xkb_id);
-  const auto asked = c.await<xcb_query_extension_reply_t>(xcb_query_extension(x, 9, "XKEYBOARD"));
-  const xcb_query_extension_reply_t* ext = asked && asked->present ? xcb_get_extension_data(x, &xcb_xkb_id) : nullptr;
-  const auto use = ext && ext->present ? c.await<xcb_xkb_use_extension_reply_t>(xcb_xkb_use_extension(x, 1, 0))
+  // repeats as presses alone. libxcb's own question first, then ours: once
+  // ours is answered in time, libxcb's is too, and its answer is taken
+  // without a wait.
+  xkb_ = std::make_unique<XcbXkbLibrary>();
+  if (!xkb_->ok) xkb_.reset();
+  const xcb_query_extension_reply_t* ext = nullptr;
+  if (xkb_) {
+    xcb_prefetch_extension_data(x, xkb_->id);
+    const auto asked = c.await<xcb_query_extension_reply_t>(xcb_query_extension(x, 9, "XKEYBOARD"));
+    if (asked && asked->present) ext = xcb_get_extension_data(x, xkb_->id);
+  }
+  const auto use = ext && ext->present ? c.await<xcb_xkb_use_extension_reply_t>(xkb_->use_extension(x, 1, 0))
                                        : nullptr;
   if (use && use->supported) {
     xkbEvent_ = ext->first_event;
     const auto flags = c.await<xcb_xkb_per_client_flags_reply_t>(
-        xcb_xkb_per_client_flags(x, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0));
+        xkb_->per_client_flags(x, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                               XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0));
     detectableRepeat_ = flags && (flags->value & XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT);
   }
   lib_ = std::make_unique<XkbLibrary>(xkbcommon, xkbcommonX11);
@@ -133,7 +154,7 @@ Keyboard::Keyboard(Connection& c, std::initializer_list<const char*> xkbcommon,
     sayOnce("libxkbcommon is not available (" + lib_->error() + ")");
     lib_.reset();
   } else if (!xkbEvent_) {
-    sayOnce("the X server has no XKB");
+    sayOnce(xkb_ ? "the X server has no XKB" : "libxcb-xkb is not available");
   } else if (!loadXkb()) {
     sayOnce("the X server's XKB keymap could not be read");
   }
@@ -145,7 +166,7 @@ Keyboard::Keyboard(Connection& c, std::initializer_list<const char*> xkbcommon,
     details.affectState = details.stateDetails = kStateParts;
     const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                             (state_ ? XCB_XKB_EVENT_TYPE_STATE_NOTIFY : 0);
-    xcb_xkb_select_events_aux(x, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, kMapParts, kMapParts, &details);
+    xkb_->select_events_aux(x, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, kMapParts, kMapParts, &details);
   }
 }
 

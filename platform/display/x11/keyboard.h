@@ -1,6 +1,6 @@
 // The keyboard as the user set it up: the layout and its groups, dead keys
 // and the Compose key, through libxkbcommon (opened at run time, with its
-// X11 part, which reads the server's XKB keymap) and xkb_compose on the
+// X11 part, which reads the server's XKB keymap, and libxcb-xkb) and xkb_compose on the
 // locale's compose table. Without libxkbcommon, or where the server's XKB
 // keymap cannot be read, keys go through the core keyboard mapping (no dead
 // keys, no Compose), which is said once on stderr.
@@ -26,6 +26,7 @@ struct xkb_compose_state;
 namespace tw::display::x11 {
 
 struct XkbLibrary;
+struct XcbXkbLibrary;
 
 class Keyboard {
  public:
@@ -63,6 +64,7 @@ class Keyboard {
   uint32_t coreKeysym(uint8_t keycode, int column) const;
 
   Connection& conn_;
+  std::unique_ptr<XcbXkbLibrary> xkb_;
   std::unique_ptr<XkbLibrary> lib_;
   ::xkb_context* context_ = nullptr;
   ::xkb_keymap* keymap_ = nullptr;
