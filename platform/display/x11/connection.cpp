@@ -64,6 +64,7 @@ std::unique_ptr<Connection> Connection::open() {
 
   std::unique_ptr<Connection> conn(new Connection);
   conn->c_ = c;
+  conn->watchdog_ = std::make_unique<ReplyWatchdog>(xcb_get_file_descriptor(c));
   conn->root_ = screen->root;
   conn->visual_ = screen->root_visual;
   conn->colormap_ = screen->default_colormap;
@@ -87,6 +88,7 @@ std::unique_ptr<Connection> Connection::open() {
 }
 
 Connection::~Connection() {
+  watchdog_.reset();
   if (c_) xcb_disconnect(c_);
 }
 
@@ -169,6 +171,7 @@ void* Connection::waitReply(unsigned sequence, int* error) {
   if (error) *error = 0;
   if (xcb_flush(c_) <= 0) lost();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
+  const ArmedWatchdog guard = guardRead();
   for (;;) {
     void* reply = nullptr;
     xcb_generic_error_t* e = nullptr;
@@ -216,7 +219,9 @@ void Connection::flush() {
 }
 
 void Connection::exitIfLost() {
-  if (xcb_connection_has_error(c_)) lost();
+  if (!xcb_connection_has_error(c_)) return;
+  if (watchdog_->fired()) lost("it did not answer within 10 seconds");
+  lost();
 }
 
 void Connection::lost(const char* why) {

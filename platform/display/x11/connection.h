@@ -14,6 +14,7 @@
 #include "display/backend.h"
 #include "display/x11/atoms.h"
 #include "display/x11/pixel_format.h"
+#include "display/x11/reply_watchdog.h"
 
 namespace tw::display::x11 {
 
@@ -113,6 +114,8 @@ class Connection {
   void flush();
   // Ends the program when the connection broke: one line on stderr, exit 1.
   void exitIfLost();
+  // Guards a call that reads the connection (libxcb may block within it).
+  ArmedWatchdog guardRead() { return ArmedWatchdog(*watchdog_, std::chrono::milliseconds(kReplyTimeoutMs)); }
   [[noreturn]] void lost(const char* why = "the connection to it was lost");
 
  private:
@@ -137,6 +140,7 @@ class Connection {
   bool shmFd_ = false;
   bool shmAsked_ = false;
   unsigned taken_ = 0;
+  std::unique_ptr<ReplyWatchdog> watchdog_;
 };
 
 }  // namespace tw::display::x11

@@ -379,6 +379,7 @@ int remainingMs(Clock::time_point deadline, bool limited) {
 bool X11Display::takeEvents(bool fromSocket) {
   xcb_connection_t* c = conn_->xcb();
   bool any = false;
+  const ArmedWatchdog guard = conn_->guardRead();
   // libxcb reads the socket for the first only when its own queue is empty.
   while (xcb_generic_event_t* e = fromSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
     queue_.emplace_back(e);

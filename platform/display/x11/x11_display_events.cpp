@@ -232,8 +232,12 @@ void X11Display::onMotion(const xcb_motion_notify_event_t& first) {
 
 void X11Display::onKey(const xcb_key_press_event_t& e, bool press) {
   noteTime(e.time, true);
-  // The keyboard is read at the first key, not at start (see Keyboard).
-  if (!keyboard_) keyboard_ = std::make_unique<Keyboard>(*conn_);
+  // The keyboard is read at the first key, not at start (see Keyboard);
+  // libxkbcommon's own waits for the server are guarded too.
+  if (!keyboard_) {
+    const ArmedWatchdog guard = conn_->guardRead();
+    keyboard_ = std::make_unique<Keyboard>(*conn_);
+  }
   const uint8_t code = e.detail;
   if (!press) {
     // Without detectable auto-repeat the server sends a release and a press
