@@ -19,10 +19,7 @@ void ReplyWatchdog::arm(std::chrono::milliseconds limit) {
   if (depth_++ > 0 || fired_) return;
   deadline_ = Clock::now() + limit;
   armed_ = true;
-  if (!thread_.joinable())
-    thread_ = std::thread([this] { run(); });
-  else
-    cv_.notify_one();
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
 }
 
 void ReplyWatchdog::disarm() {
@@ -36,15 +33,11 @@ bool ReplyWatchdog::fired() const {
 }
 
 void ReplyWatchdog::run() {
+  // It looks once a second rather than being woken by each arm: a wake of
+  // this thread at every read would cost more than the reads.
   std::unique_lock<std::mutex> lock(m_);
   while (!stop_) {
-    if (!armed_) {
-      cv_.wait(lock);
-      continue;
-    }
-    // Woken early by nothing but the end: an arm moves the deadline later
-    // only, and a disarm is seen when the deadline comes.
-    cv_.wait_until(lock, deadline_);
+    cv_.wait_for(lock, kLookEvery);
     if (stop_ || !armed_ || Clock::now() < deadline_) continue;
     fired_ = true;
     armed_ = false;

@@ -21,8 +21,8 @@ class ReplyWatchdog {
   ReplyWatchdog(const ReplyWatchdog&) = delete;
   ReplyWatchdog& operator=(const ReplyWatchdog&) = delete;
 
-  // The socket is shut down unless disarm() comes within `limit`; arms
-  // nest, the outermost's deadline holding.
+  // The socket is shut down unless disarm() comes within `limit` (and at
+  // most kLookEvery later); arms nest, the outermost's deadline holding.
   void arm(std::chrono::milliseconds limit);
   void disarm();
   // Whether the deadline passed (the socket is shut down).
@@ -30,6 +30,7 @@ class ReplyWatchdog {
 
  private:
   void run();
+  static constexpr std::chrono::seconds kLookEvery{1};
 
   const int fd_;
   mutable std::mutex m_;
