@@ -169,9 +169,10 @@ void Connection::refreshRootSize() {
 void* Connection::waitReply(unsigned sequence, int* error) {
   using Clock = std::chrono::steady_clock;
   if (error) *error = 0;
-  if (xcb_flush(c_) <= 0) lost();
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
+  // A flush reads too, where the server's output would block ours.
   const ArmedWatchdog guard = guardRead();
+  if (xcb_flush(c_) <= 0) exitIfLost();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
   for (;;) {
     void* reply = nullptr;
     xcb_generic_error_t* e = nullptr;
@@ -215,7 +216,8 @@ int Connection::check(xcb_void_cookie_t cookie) {
 bool Connection::sync() { return await<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c_)) != nullptr; }
 
 void Connection::flush() {
-  if (xcb_flush(c_) <= 0) lost();
+  const ArmedWatchdog guard = guardRead();
+  if (xcb_flush(c_) <= 0) exitIfLost();
 }
 
 void Connection::exitIfLost() {

@@ -80,7 +80,7 @@ X11Window::~X11Window() {
   xcb_connection_t* x = conn_.xcb();
   if (gc_) xcb_free_gc(x, gc_);
   if (xid_) xcb_destroy_window(x, xid_);
-  xcb_flush(x);
+  conn_.flush();
 }
 
 void X11Window::setTitle(const std::string& latin1) {
