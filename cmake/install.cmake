@@ -15,8 +15,6 @@
 #   share/doc/tintwell/copyright    the licence, in Debian's machine-readable
 #                                   form, made from LICENSE
 #   share/doc/tintwell/changelog.gz the releases, in Debian's changelog form
-#   share/doc/tintwell/copyright.libX11 ...   the licences of the X libraries
-#                                   linked into the program (TINTWELL_STATIC_X11)
 if(NOT TARGET tintwell)
   return()
 endif()
@@ -61,28 +59,6 @@ install(FILES ${packaging}/org.tintwell.Tintwell.metainfo.xml DESTINATION ${CMAK
 
 set(TW_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tintwell)
 set(TW_FULL_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${TW_DOC_DIR})
-
-# The X libraries linked into the program ship their copyright notices with
-# it, as their licences ask; Debian keeps each in its runtime package's doc.
-# libX11-xcb is built from libX11's sources, under the same notice.
-set(TW_COPYRIGHT_COMMENT "")
-if(TINTWELL_STATIC_X11)
-  foreach(pair libX11:libx11-6 libxcb:libxcb1 libXau:libxau6 libXdmcp:libxdmcp6)
-    string(REPLACE ":" ";" pair ${pair})
-    list(GET pair 0 lib)
-    list(GET pair 1 package)
-    set(notice /usr/share/doc/${package}/copyright)
-    if(NOT EXISTS ${notice})
-      message(FATAL_ERROR "${lib} is linked into the program but its notice ${notice} is not installed")
-    endif()
-    install(FILES ${notice} DESTINATION ${TW_DOC_DIR} RENAME copyright.${lib})
-  endforeach()
-  set(TW_COPYRIGHT_COMMENT "Comment: The program has libX11, libX11-xcb, libxcb, libXau and libXdmcp
- linked into it, as Debian builds them. Their copyright notices and licences
- are in copyright.libX11 (libX11 and libX11-xcb, made from the same sources),
- copyright.libxcb, copyright.libXau and copyright.libXdmcp beside this file.
-")
-endif()
 
 # The copyright file: the holder and the terms of LICENSE, in Debian's
 # machine-readable form (a blank line of the terms becomes " .").

@@ -8,8 +8,6 @@
 #   TINTWELL_BENCHMARKS  the benchmarks (Google Benchmark)
 #   TINTWELL_WINDOWS     the Windows executable beside the Linux one
 #                        (Debian's i686 mingw-w64 cross compiler)
-#   TINTWELL_STATIC_X11  Xlib and the libraries under it linked into the
-#                        program from their archives (below)
 
 function(tw_option name help)
   set(${name} AUTO CACHE STRING "${help}: ON, OFF or AUTO (where its packages are installed)")
@@ -80,33 +78,3 @@ foreach(part TESTS BENCHMARKS WINDOWS)
     message(STATUS "TINTWELL_${part}: not built")
   endif()
 endforeach()
-
-# Xlib and the libraries under it linked into the program rather than loaded
-# at each start: the dynamic loader's work for six libraries (their mapping,
-# their relocations, their symbols bound) is most of what a start of the
-# program spends before it talks to the server, and only the parts of them
-# the program calls are in it. Debian's -dev packages carry the archives.
-# OFF links them as shared libraries, for a distribution that wants every
-# program to take a fixed libX11 without being rebuilt.
-tw_option(TINTWELL_STATIC_X11 "Link Xlib, libX11-xcb, libxcb, libXau and libXdmcp into the program")
-tw_option_mode(TINTWELL_STATIC_X11 tw_static_x11)
-set(TW_X11_ARCHIVES "")
-if(NOT tw_static_x11 STREQUAL "OFF")
-  # In the order they call each other: the linker reads each archive once.
-  foreach(lib X11-xcb X11 xcb Xau Xdmcp)
-    find_library(TW_ARCHIVE_${lib} NAMES lib${lib}.a)
-    if(TW_ARCHIVE_${lib})
-      list(APPEND TW_X11_ARCHIVES ${TW_ARCHIVE_${lib}})
-    elseif(tw_static_x11 STREQUAL "ON")
-      message(FATAL_ERROR "TINTWELL_STATIC_X11 is ON but lib${lib}.a is not installed")
-    else()
-      set(TW_X11_ARCHIVES "")
-      message(STATUS "lib${lib}.a not found: the program links the X libraries as shared ones")
-      break()
-    endif()
-  endforeach()
-endif()
-set(TINTWELL_STATIC_X11 OFF)
-if(TW_X11_ARCHIVES)
-  set(TINTWELL_STATIC_X11 ON)
-endif()

@@ -23,18 +23,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Libraries opened at run time, which dpkg-shlibdeps cannot see: libpng for
-# the clipboard's image/png; on Wayland desktops the compositor's capture
-# (libwayland-client) and the portal's routes (libdbus, libpipewire).
+# the clipboard's image/png; the keyboard's layouts, dead keys and Compose
+# (libxkbcommon-x11, with the compose tables of libx11-data), without which
+# keys go through the core mapping; on Wayland desktops the compositor's
+# capture (libwayland-client) and the portal's routes (libdbus, libpipewire).
+# The xcb libraries are linked: dpkg-shlibdeps names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
-# Linked in, Xlib still reads its locale files (the first key's text), which
-# come with libX11's data rather than with the library.
-if(TINTWELL_STATIC_X11)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libx11-data")
-endif()
-# Help opens through xdg-open; without it the program still runs. Text in
-# scripts beyond Latin is drawn from xfonts-base's fixed fonts, inflated by
-# zlib (both opened at run time); without them such characters show as boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libwayland-client0, libdbus-1-3, libpipewire-0.3-0, xfonts-base, zlib1g")
+# Help opens through xdg-open; without it the program still runs. Keys go
+# through libxkbcommon-x11 with the compose tables of libx11-data, and text
+# in scripts beyond Latin is drawn from xfonts-base's fixed fonts, inflated
+# by zlib (all opened at run time); without them keys take the core mapping
+# and such characters show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "xdg-utils, libxkbcommon-x11-0, libx11-data, libwayland-client0, libdbus-1-3, libpipewire-0.3-0, xfonts-base, zlib1g")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm")
 
 set(CPACK_GENERATOR DEB)

@@ -27,23 +27,9 @@ if(TW_PROGRAM_SOURCES)
   # start, and libraries nothing calls (libm) are not loaded at all; code
   # nothing reaches is left out, so the pages mapped at start are fewer.
   target_link_options(tintwell PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,--gc-sections)
-  # Xlib and its libraries from their archives (cmake/options.cmake).
-  if(TINTWELL_STATIC_X11)
-    set_target_properties(tintwell PROPERTIES TW_STATIC_X11 ON)
-  endif()
-  # The kernel maps the code around each page a process touches, 64 KB or
-  # more at a time: the functions a start runs are placed together at the
-  # head of the code (scripts/startup-order writes their list), so a start
-  # maps that stretch rather than nearly the whole binary. Relative
-  # relocations packed: the dynamic loader reads a few hundred bytes of them
-  # instead of 38 KB.
+  # Relative relocations packed: the dynamic loader reads a few hundred
+  # bytes of them instead of 38 KB.
   include(CheckLinkerFlag)
-  set(tw_startup_order ${CMAKE_SOURCE_DIR}/cmake/startup-order.ld)
-  check_linker_flag(CXX "-Wl,-T,${tw_startup_order}" TW_LINK_STARTUP_ORDER)
-  if(TW_LINK_STARTUP_ORDER)
-    target_link_options(tintwell PRIVATE "-Wl,-T,${tw_startup_order}")
-    set_property(TARGET tintwell APPEND PROPERTY LINK_DEPENDS ${tw_startup_order})
-  endif()
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TW_LINK_PACKED_RELOCS)
   if(TW_LINK_PACKED_RELOCS)
     target_link_options(tintwell PRIVATE -Wl,-z,pack-relative-relocs)

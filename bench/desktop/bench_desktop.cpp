@@ -22,7 +22,10 @@
 //             our frame with xzoom's map. Peak memory is VmHWM of each
 //             process read just before it is ended (ru_maxrss would also
 //             count the forked copy of this process before the exec),
-//             after the same life on the desktop; more pairs of starts
+//             after the same life on the desktop, beside it its
+//             proportional memory (Pss, *_pss_KiB, pss_ratio: shared
+//             pages split with this process, an idle client of the same X
+//             libraries); more pairs of starts
 //             that live a moment add to the start's figures only.
 //             Medians of all runs; fastest_quarter_ratio compares the means
 //             of each program's fastest quarter of starts, what is left
@@ -619,6 +622,18 @@ class Desktop {
     return -1;
   }
 
+  // Proportional resident KiB of a running process (Pss of
+  // /proc/PID/smaps_rollup): a shared library's pages count split between
+  // the processes that map them, here this process, an idle X client of
+  // the same libraries; -1 if unknown.
+  static long proportionalResident(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+      if (line.rfind("Pss:", 0) == 0) return std::stol(line.substr(4));
+    return -1;
+  }
+
   // Resident KiB of a running process's mappings of its executable and of
   // its heap, from /proc/PID/smaps.
   static void residentParts(pid_t pid, double& exeKiB, double& heapKiB) {
@@ -878,7 +893,7 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   const Frame theirEmpty = d->settled(at[0], at[1]);
   if (theirFirst == theirEmpty) return state.SkipWithError("xzoom showed nothing");
 
-  std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak, ourExe, ourHeap;
+  std::vector<double> ourMap, ourFrame, theirMap, theirFrame, ourPeak, theirPeak, ourExe, ourHeap, ourPss, theirPss;
   std::vector<double> ourCpu, theirCpu, ourServer, theirServer;
   // One start: to the map notification, then to the first frame; with
   // peaks, the peak once it has lived kLifeMs, then the end by a signal
@@ -902,12 +917,14 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
     pause(peaks ? kLifeMs : kStartOnlyLifeMs);
     if (peaks && ours) {
       ourPeak.push_back(static_cast<double>(Desktop::peakResident(pid)));
+      ourPss.push_back(static_cast<double>(Desktop::proportionalResident(pid)));
       double exeKiB = 0, heapKiB = 0;
       Desktop::residentParts(pid, exeKiB, heapKiB);
       ourExe.push_back(exeKiB);
       ourHeap.push_back(heapKiB);
     } else if (peaks) {
       theirPeak.push_back(static_cast<double>(Desktop::peakResident(pid)));
+      theirPss.push_back(static_cast<double>(Desktop::proportionalResident(pid)));
     }
     if (ours) d->endProgram();
     else Desktop::endProcess(pid);
@@ -953,8 +970,11 @@ void versusXzoom(benchmark::State& state, Desktop* d, std::string xzoom) {
   state.counters["tintwell_KiB"] = ourKiB;
   state.counters["xzoom_KiB"] = theirKiB;
   state.counters["memory_ratio"] = ratio(ourKiB, theirKiB);
+  state.counters["tintwell_pss_KiB"] = median(ourPss);
+  state.counters["xzoom_pss_KiB"] = median(theirPss);
+  state.counters["pss_ratio"] = ratio(median(ourPss), median(theirPss));
   // Where ours goes: the executable's resident pages (its code a start
-  // touches: cmake/startup-order.ld) and the heap.
+  // touches) and the heap.
   state.counters["tintwell_exe_KiB"] = median(ourExe);
   state.counters["tintwell_heap_KiB"] = median(ourHeap);
 }

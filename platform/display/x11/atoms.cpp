@@ -1,6 +1,7 @@
 #include "display/x11/atoms.h"
 
-#include <cstdlib>
+#include "display/x11/connection.h"
+
 #include <cstring>
 #include <span>
 
@@ -10,7 +11,7 @@ namespace {
 
 struct Entry {
   const char* name;
-  Atom Atoms::*atom;
+  xcb_atom_t Atoms::*atom;
 };
 
 constexpr Entry kStart[] = {
@@ -36,6 +37,7 @@ constexpr Entry kLater[] = {
     {"_NET_SUPPORTED", &Atoms::_NET_SUPPORTED},
     {"_NET_SUPPORTING_WM_CHECK", &Atoms::_NET_SUPPORTING_WM_CHECK},
     {"_NET_ACTIVE_WINDOW", &Atoms::_NET_ACTIVE_WINDOW},
+    {"WM_CHANGE_STATE", &Atoms::WM_CHANGE_STATE},
     {"TW_TIME", &Atoms::TW_TIME},
 };
 
@@ -72,27 +74,24 @@ std::span<const Entry> entries(AtomGroup g) {
 
 }  // namespace
 
-AtomRequest Atoms::ask(xcb_connection_t* c, AtomGroup g) {
+AtomRequest Atoms::ask(Connection& c, AtomGroup g) {
   AtomRequest r;
   r.group = g;
   for (const Entry& e : entries(g))
-    r.sequence[r.count++] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(e.name)), e.name).sequence;
+    r.sequence[r.count++] = xcb_intern_atom(c.xcb(), 0, static_cast<uint16_t>(std::strlen(e.name)), e.name).sequence;
   return r;
 }
 
-void Atoms::take(xcb_connection_t* c, AtomRequest& r) {
+void Atoms::take(Connection& c, AtomRequest& r) {
   const std::span<const Entry> list = entries(r.group);
   for (int i = 0; i < r.count; ++i) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom_cookie_t{r.sequence[i]}, &error);
-    this->*list[i].atom = reply ? reply->atom : None;
-    std::free(reply);
-    std::free(error);
+    const auto reply = c.await<xcb_intern_atom_reply_t>(xcb_intern_atom_cookie_t{r.sequence[i]});
+    this->*list[i].atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
   r.count = 0;
 }
 
-void Atoms::intern(xcb_connection_t* c, AtomGroup g) {
+void Atoms::intern(Connection& c, AtomGroup g) {
   AtomRequest r = ask(c, g);
   take(c, r);
 }

@@ -4,14 +4,14 @@
 // makes its windows; the window manager's, the rarer windows' and the
 // clipboard's at their first use (Connection::laterAtoms,
 // Connection::clipboardAtoms), since a start shows one plain window before it
-// asks the window manager anything. The requests go through the
-// connection's XCB side, which reads all the answers of a group at once
-// where Xlib reads the socket again for each.
+// asks the window manager anything.
 #pragma once
 
-#include "display/x11/xlib.h"
+#include <xcb/xcb.h>
 
 namespace tw::display::x11 {
+
+class Connection;
 
 enum class AtomGroup { Start, Later, Clipboard };
 
@@ -24,12 +24,12 @@ struct AtomRequest {
 };
 
 struct Atoms {
-  Atom WM_PROTOCOLS, WM_DELETE_WINDOW, UTF8_STRING, _NET_WM_NAME, _NET_WM_ICON_NAME, _NET_WM_ICON,
+  xcb_atom_t WM_PROTOCOLS, WM_DELETE_WINDOW, UTF8_STRING, _NET_WM_NAME, _NET_WM_ICON_NAME, _NET_WM_ICON,
       _NET_WM_PID, _NET_WM_WINDOW_TYPE, _NET_WM_WINDOW_TYPE_NORMAL, _NET_WM_STATE, _NET_WM_STATE_ABOVE,
       _MOTIF_WM_HINTS,
       // later
       _NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_POPUP_MENU, _NET_WM_STATE_MODAL, _NET_WM_MOVERESIZE,
-      _NET_SUPPORTED, _NET_SUPPORTING_WM_CHECK, _NET_ACTIVE_WINDOW, TW_TIME,
+      _NET_SUPPORTED, _NET_SUPPORTING_WM_CHECK, _NET_ACTIVE_WINDOW, WM_CHANGE_STATE, TW_TIME,
       // the clipboard's
       CLIPBOARD, CLIPBOARD_MANAGER, TARGETS, MULTIPLE, TIMESTAMP,
       SAVE_TARGETS, TEXT, TEXT_PLAIN, TEXT_PLAIN_UTF8, IMAGE_PNG, IMAGE_BMP, ATOM_PAIR, INCR,
@@ -37,11 +37,11 @@ struct Atoms {
 
   // Start: WM_PROTOCOLS to _MOTIF_WM_HINTS; Later: _NET_WM_WINDOW_TYPE_DIALOG
   // to TW_TIME; Clipboard: CLIPBOARD to TW_SAVE_TARGETS.
-  static AtomRequest ask(xcb_connection_t* c, AtomGroup g);
-  // Waits for what is still unanswered and sets the group's atoms (None for
-  // an atom the server refused, as on a broken connection).
-  void take(xcb_connection_t* c, AtomRequest& r);
-  void intern(xcb_connection_t* c, AtomGroup g);  // ask and take
+  static AtomRequest ask(Connection& c, AtomGroup g);
+  // Waits for what is still unanswered and sets the group's atoms (0 for
+  // an atom the server refused or did not answer in time).
+  void take(Connection& c, AtomRequest& r);
+  void intern(Connection& c, AtomGroup g);  // ask and take
 };
 
 }  // namespace tw::display::x11

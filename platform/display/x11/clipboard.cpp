@@ -4,97 +4,74 @@
 #include <cstring>
 
 #include "display/x11/clipboard_formats.h"
-#include "display/x11/error_trap.h"
+#include "display/x11/property.h"
 
 namespace tw::display::x11 {
 
 namespace {
 
-// What one property may carry: the server's largest request less the
-// request's own header. Larger answers would need INCR; ours never are.
-size_t maxPropertyBytes(Display* dpy) {
-  long units = XExtendedMaxRequestSize(dpy);
-  if (units == 0) units = XMaxRequestSize(dpy);
-  return static_cast<size_t>(units) * 4 - 64;
-}
-
-struct PropertyType {
-  Atom type = None;
-  int format = 0;
-};
-
 enum class PropertyRead { Ok, Missing, TooLarge };
 
-// Appends the value of a property to `bytes` (format 32 items as longs, as
-// Xlib gives them), reading it in pieces. A value larger than `limit` bytes
-// (as the server holds it) is left unread past its first piece. With
-// remove, the server deletes the property as its last piece is read.
-PropertyRead readProperty(Display* dpy, ::Window w, Atom property, bool remove, size_t limit, PropertyType& out,
-                          std::string& bytes) {
-  constexpr long kPieceUnits = 1 << 16;
-  long offset = 0;
+// Appends the value of a property to `bytes` as the server holds it,
+// reading it in pieces. A value larger than `limit` bytes is left unread
+// past its first piece. With remove, the server deletes the property as its
+// last piece is read.
+PropertyRead readProperty(Connection& c, xcb_window_t w, xcb_atom_t property, bool remove, size_t limit,
+                          Property& out, std::string& bytes) {
+  constexpr uint32_t kPieceUnits = 1 << 16;
+  uint32_t offset = 0;
   size_t seen = 0;
   for (;;) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, property, offset, kPieceUnits, remove ? True : False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) != Success)
+    Property piece;
+    if (!getProperty(c, w, property, XCB_ATOM_ANY, offset, kPieceUnits, remove, piece) ||
+        piece.type == XCB_ATOM_NONE)
       return PropertyRead::Missing;
-    if (type == None) {
-      if (data) XFree(data);
-      return PropertyRead::Missing;
-    }
-    const size_t serverBytes = count * (format / 8);
-    if (seen + serverBytes + after > limit) {
-      if (data) XFree(data);
-      return PropertyRead::TooLarge;
-    }
-    const size_t itemSize = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
-    out.type = type;
-    out.format = format;
-    if (data) {
-      bytes.append(reinterpret_cast<const char*>(data), count * itemSize);
-      XFree(data);
-    }
-    seen += serverBytes;
-    offset += static_cast<long>(serverBytes / 4);
-    if (after == 0) return PropertyRead::Ok;
+    if (seen + piece.bytes.size() + piece.after > limit) return PropertyRead::TooLarge;
+    // A piece must come in whole units unless it is the last.
+    if (piece.after != 0 && (piece.bytes.empty() || piece.bytes.size() % 4 != 0)) return PropertyRead::Missing;
+    out.type = piece.type;
+    out.format = piece.format;
+    bytes.append(piece.bytes);
+    seen += piece.bytes.size();
+    offset += static_cast<uint32_t>(piece.bytes.size() / 4);
+    if (piece.after == 0) return PropertyRead::Ok;
   }
 }
 
 }  // namespace
 
-Clipboard::Clipboard(Connection& c, EventWaiter& waiter) : conn_(c), waiter_(waiter) {
-  XSetWindowAttributes attrs{};
-  attrs.event_mask = PropertyChangeMask;
-  helper_ = XCreateWindow(c.display(), c.root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
-                          &attrs);
+xcb_window_t Clipboard::makeHelper() {
+  const xcb_window_t w = conn_.newId();
+  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(conn_.xcb(), 0, w, conn_.root(), -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  return w;
 }
+
+Clipboard::Clipboard(Connection& c, EventWaiter& waiter) : conn_(c), waiter_(waiter) { helper_ = makeHelper(); }
 
 Clipboard::~Clipboard() {
-  if (transfer_) XDestroyWindow(conn_.display(), transfer_);
-  if (helper_) XDestroyWindow(conn_.display(), helper_);
+  if (transfer_) xcb_destroy_window(conn_.xcb(), transfer_);
+  if (helper_) xcb_destroy_window(conn_.xcb(), helper_);
 }
 
-void Clipboard::offer(const ClipboardOffer& offer, Time time) {
+void Clipboard::offer(const ClipboardOffer& offer, xcb_timestamp_t time) {
   offer_ = offer;
   png_.clear();
   bmp_.clear();
   pngMade_ = bmpMade_ = false;
-  Display* dpy = conn_.display();
-  const Atom clipboard = conn_.clipboardAtoms().CLIPBOARD;
-  XSetSelectionOwner(dpy, clipboard, helper_, time);
-  owned_ = XGetSelectionOwner(dpy, clipboard) == helper_;
+  const xcb_atom_t clipboard = conn_.clipboardAtoms().CLIPBOARD;
+  xcb_set_selection_owner(conn_.xcb(), helper_, clipboard, time);
+  const auto owner = conn_.await<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(conn_.xcb(), clipboard));
+  owned_ = owner && owner->owner == helper_;
   ownTime_ = time;
 }
 
-std::vector<Atom> Clipboard::dataTargets() const {
+std::vector<xcb_atom_t> Clipboard::dataTargets() const {
   const Atoms& a = conn_.clipboardAtoms();
-  std::vector<Atom> t;
+  std::vector<xcb_atom_t> t;
   if (offer_.hasText) {
-    t = {a.UTF8_STRING, a.TEXT_PLAIN_UTF8, XA_STRING, a.TEXT, a.TEXT_PLAIN};
+    t = {a.UTF8_STRING, a.TEXT_PLAIN_UTF8, XCB_ATOM_STRING, a.TEXT, a.TEXT_PLAIN};
   } else if (offer_.hasImage && offer_.image.width() > 0 && offer_.image.height() > 0) {
     t = {a.IMAGE_PNG, a.IMAGE_BMP};
   }
@@ -113,134 +90,161 @@ const std::vector<uint8_t>& Clipboard::bmp() {
   return bmp_;
 }
 
-bool Clipboard::handle(const XEvent& e) {
+bool Clipboard::handle(const xcb_generic_event_t& e) {
   // Every event passes here: the clipboard's atoms are asked for only by
   // the events that are the clipboard's.
-  if (e.type == SelectionClear && e.xselectionclear.window == helper_) {
-    if (e.xselectionclear.selection == conn_.clipboardAtoms().CLIPBOARD) owned_ = false;
+  if (eventType(e) == XCB_SELECTION_CLEAR) {
+    const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(e);
+    if (clear.owner != helper_) return false;
+    if (clear.selection == conn_.clipboardAtoms().CLIPBOARD) owned_ = false;
     return true;
   }
-  if (e.type == SelectionRequest && e.xselectionrequest.owner == helper_) {
-    answer(e.xselectionrequest);
+  if (eventType(e) == XCB_SELECTION_REQUEST) {
+    const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(e);
+    if (request.owner != helper_) return false;
+    answer(request);
     return true;
   }
   return false;
 }
 
-void Clipboard::answer(const XSelectionRequestEvent& r) {
-  Display* dpy = conn_.display();
+bool Clipboard::allTaken(const std::vector<xcb_void_cookie_t>& sent, bool* gone) {
+  if (sent.empty()) return true;
+  // One round trip answers for them all; each one's error is then known.
+  const bool synced = conn_.sync();
+  bool ok = synced;
+  for (xcb_void_cookie_t cookie : sent) {
+    if (!synced) {
+      xcb_discard_reply(conn_.xcb(), cookie.sequence);
+      continue;
+    }
+    void* none = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(conn_.xcb(), cookie.sequence, &none, &error) && error) {
+      ok = false;
+      if (error->error_code == XCB_WINDOW && gone) *gone = true;
+    }
+    std::free(none);
+    std::free(error);
+  }
+  return ok;
+}
+
+void Clipboard::answer(const xcb_selection_request_event_t& r) {
   const Atoms& a = conn_.clipboardAtoms();
-  XEvent reply{};
-  XSelectionEvent& n = reply.xselection;
-  n.type = SelectionNotify;
-  n.display = dpy;
+  xcb_selection_notify_event_t n{};
+  n.response_type = XCB_SELECTION_NOTIFY;
   n.requestor = r.requestor;
   n.selection = r.selection;
   n.target = r.target;
   n.time = r.time;
-  n.property = None;
+  n.property = XCB_ATOM_NONE;
 
   // Older clients give no property: the target names it then.
-  const Atom property = r.property == None ? r.target : r.property;
-  bool ok = owned_ && r.selection == a.CLIPBOARD && (r.time == CurrentTime || r.time >= ownTime_);
-  // A requestor may vanish at any point: every request to it is trapped.
+  const xcb_atom_t property = r.property == XCB_ATOM_NONE ? r.target : r.property;
+  bool ok = owned_ && r.selection == a.CLIPBOARD && (r.time == XCB_CURRENT_TIME || r.time >= ownTime_);
+  // A requestor may vanish at any point: every request to it is checked.
   // Whatever failed (a property atom that does not exist, a value the
   // server refused), the requestor hears of it: it would wait otherwise.
-  ErrorTrap trap(dpy);
+  std::vector<xcb_void_cookie_t> sent;
   if (ok) {
     if (r.target == a.MULTIPLE)
-      ok = r.property != None && convertMultiple(r.requestor, r.property);
+      ok = r.property != XCB_ATOM_NONE && convertMultiple(r.requestor, r.property, sent);
     else
-      ok = convert(r.target, r.requestor, property);
+      ok = convert(r.target, r.requestor, property, sent);
   }
-  const int failed = trap.check();
-  if (failed == BadWindow) return;  // nobody left to tell
-  if (ok && failed == Success) n.property = property;
-  XSendEvent(dpy, r.requestor, False, NoEventMask, &reply);
-  trap.check();
+  bool gone = false;
+  if (!allTaken(sent, &gone)) ok = false;
+  if (gone) return;  // nobody left to tell
+  if (ok) n.property = property;
+  // It may go before the notice reaches it: that error is nobody's concern.
+  xcb_discard_reply(conn_.xcb(),
+                    xcb_send_event_checked(conn_.xcb(), 0, r.requestor, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&n))
+                        .sequence);
+  conn_.flush();
 }
 
-bool Clipboard::writeProperty(::Window requestor, Atom property, Atom type, int format, const void* data,
-                              size_t count) {
-  Display* dpy = conn_.display();
+bool Clipboard::writeProperty(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, int format,
+                              const void* data, size_t count, std::vector<xcb_void_cookie_t>& sent) {
+  // What one property may carry: the server's largest request less the
+  // request's own header. Larger answers would need INCR; ours never are.
   const size_t bytes = count * (format / 8);
-  if (bytes > maxPropertyBytes(dpy)) return false;
-  XChangeProperty(dpy, requestor, property, type, format, PropModeReplace,
-                  static_cast<const unsigned char*>(data), static_cast<int>(count));
+  if (bytes + 64 > conn_.maxRequestBytes()) return false;
+  sent.push_back(setProperty(conn_, requestor, property, type, format, data, count, true));
   return true;
 }
 
-bool Clipboard::convert(Atom target, ::Window requestor, Atom property) {
+bool Clipboard::convert(xcb_atom_t target, xcb_window_t requestor, xcb_atom_t property,
+                        std::vector<xcb_void_cookie_t>& sent) {
   const Atoms& a = conn_.clipboardAtoms();
   if (target == a.TARGETS) {
-    std::vector<long> list = {static_cast<long>(a.TARGETS), static_cast<long>(a.MULTIPLE),
-                              static_cast<long>(a.TIMESTAMP), static_cast<long>(a.SAVE_TARGETS)};
-    for (Atom t : dataTargets()) list.push_back(static_cast<long>(t));
-    return writeProperty(requestor, property, XA_ATOM, 32, list.data(), list.size());
+    std::vector<uint32_t> list = {a.TARGETS, a.MULTIPLE, a.TIMESTAMP, a.SAVE_TARGETS};
+    for (xcb_atom_t t : dataTargets()) list.push_back(t);
+    return writeProperty(requestor, property, XCB_ATOM_ATOM, 32, list.data(), list.size(), sent);
   }
   if (target == a.TIMESTAMP) {
-    long t = static_cast<long>(ownTime_);
-    return writeProperty(requestor, property, XA_INTEGER, 32, &t, 1);
+    const uint32_t t = ownTime_;
+    return writeProperty(requestor, property, XCB_ATOM_INTEGER, 32, &t, 1, sent);
   }
   if (target == a.SAVE_TARGETS) {
     // Only a clipboard manager asks this of an owner; the answer carries nothing.
-    return writeProperty(requestor, property, a.NULL_ATOM, 32, nullptr, 0);
+    return writeProperty(requestor, property, a.NULL_ATOM, 32, nullptr, 0, sent);
   }
   if (offer_.hasText) {
     // CF_TEXT ends at its first NUL.
     const std::string text = offer_.text.substr(0, std::strlen(offer_.text.c_str()));
     if (target == a.UTF8_STRING || target == a.TEXT_PLAIN_UTF8) {
       const std::string utf8 = offeredText(text, false);
-      return writeProperty(requestor, property, target, 8, utf8.data(), utf8.size());
+      return writeProperty(requestor, property, target, 8, utf8.data(), utf8.size(), sent);
     }
     const std::string latin1 = offeredText(text, true);
-    if (target == XA_STRING || target == a.TEXT)  // TEXT is never a reply type
-      return writeProperty(requestor, property, XA_STRING, 8, latin1.data(), latin1.size());
+    if (target == XCB_ATOM_STRING || target == a.TEXT)  // TEXT is never a reply type
+      return writeProperty(requestor, property, XCB_ATOM_STRING, 8, latin1.data(), latin1.size(), sent);
     if (target == a.TEXT_PLAIN)
-      return writeProperty(requestor, property, a.TEXT_PLAIN, 8, latin1.data(), latin1.size());
+      return writeProperty(requestor, property, a.TEXT_PLAIN, 8, latin1.data(), latin1.size(), sent);
   }
   if (offer_.hasImage) {
     if (target == a.IMAGE_PNG || target == a.IMAGE_BMP) {
       const std::vector<uint8_t>& file = target == a.IMAGE_PNG ? png() : bmp();
       if (file.empty()) return false;
-      return writeProperty(requestor, property, target, 8, file.data(), file.size());
+      return writeProperty(requestor, property, target, 8, file.data(), file.size(), sent);
     }
   }
   return false;
 }
 
-bool Clipboard::convertMultiple(::Window requestor, Atom property) {
-  Display* dpy = conn_.display();
-  PropertyType pairs;
+bool Clipboard::convertMultiple(xcb_window_t requestor, xcb_atom_t property, std::vector<xcb_void_cookie_t>& sent) {
+  Property pairs;
   std::string bytes;
-  if (readProperty(dpy, requestor, property, false, kMaxMultipleBytes, pairs, bytes) != PropertyRead::Ok ||
+  if (readProperty(conn_, requestor, property, false, kMaxMultipleBytes, pairs, bytes) != PropertyRead::Ok ||
       pairs.format != 32)
     return false;
-  std::vector<long> list(bytes.size() / sizeof(long));
-  std::memcpy(list.data(), bytes.data(), list.size() * sizeof(long));
+  std::vector<uint32_t> list(bytes.size() / 4);
+  std::memcpy(list.data(), bytes.data(), list.size() * 4);
   for (size_t i = 0; i + 1 < list.size(); i += 2) {
-    const Atom target = static_cast<Atom>(list[i]);
-    const Atom into = static_cast<Atom>(list[i + 1]);
-    bool ok = into != None && target != conn_.clipboardAtoms().MULTIPLE;
+    const xcb_atom_t target = list[i];
+    const xcb_atom_t into = list[i + 1];
+    bool ok = into != XCB_ATOM_NONE && target != conn_.clipboardAtoms().MULTIPLE;
     if (ok) {
       // Each pair on its own: one bad property atom fails its pair only.
-      ErrorTrap pair(dpy);
-      ok = convert(target, requestor, into);
-      const int failed = pair.check();
-      if (failed == BadWindow) return false;
-      ok = ok && failed == Success;
+      std::vector<xcb_void_cookie_t> pair;
+      bool gone = false;
+      ok = convert(target, requestor, into, pair);
+      ok = allTaken(pair, &gone) && ok;
+      if (gone) return false;
     }
     // A pair that failed gets None for its property (ICCCM 2.6.2).
-    if (!ok) list[i + 1] = None;
+    if (!ok) list[i + 1] = XCB_ATOM_NONE;
   }
-  return writeProperty(requestor, property, pairs.type, 32, list.data(), list.size());
+  return writeProperty(requestor, property, pairs.type, 32, list.data(), list.size(), sent);
 }
 
-bool Clipboard::fetchText(std::string& out, Time time) {
-  Display* dpy = conn_.display();
-  const Atom clipboard = conn_.clipboardAtoms().CLIPBOARD;
-  const ::Window owner = XGetSelectionOwner(dpy, clipboard);
-  if (owner == None) return false;
+bool Clipboard::fetchText(std::string& out, xcb_timestamp_t time) {
+  const xcb_atom_t clipboard = conn_.clipboardAtoms().CLIPBOARD;
+  const auto reply = conn_.await<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(conn_.xcb(), clipboard));
+  const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+  if (owner == XCB_WINDOW_NONE) return false;
   if (owner == helper_) {
     if (!owned_ || !offer_.hasText) return false;
     out = offer_.text.substr(0, std::strlen(offer_.text.c_str()));
@@ -249,17 +253,17 @@ bool Clipboard::fetchText(std::string& out, Time time) {
   // One deadline for the whole paste, however the owner paces it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetchTimeoutMs);
   out.clear();
-  Atom type = None;
+  xcb_atom_t type = XCB_ATOM_NONE;
   Answer a = readSelection(conn_.clipboardAtoms().UTF8_STRING, time, deadline, out, type);
   // An owner that does not answer at all is not asked twice.
-  if (a == Answer::Refused) a = readSelection(XA_STRING, time, deadline, out, type);
+  if (a == Answer::Refused) a = readSelection(XCB_ATOM_STRING, time, deadline, out, type);
   if (a != Answer::Data) {
     std::string().swap(out);
     return false;
   }
   // Some owners answer any text target with what they hold: the reply's
   // type, not our request, says which encoding came.
-  toPastedText(out, type == XA_STRING);
+  toPastedText(out, type == XCB_ATOM_STRING);
   return true;
 }
 
@@ -269,13 +273,8 @@ int Clipboard::remainingMs(Deadline deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-::Window Clipboard::transferWindow() {
-  if (!transfer_) {
-    XSetWindowAttributes attrs{};
-    attrs.event_mask = PropertyChangeMask;
-    transfer_ = XCreateWindow(conn_.display(), conn_.root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                              CWEventMask, &attrs);
-  }
+xcb_window_t Clipboard::transferWindow() {
+  if (!transfer_) transfer_ = makeHelper();
   return transfer_;
 }
 
@@ -285,33 +284,34 @@ void Clipboard::abandonTransfer() {
   // property first would ask the owner for one more chunk while the window
   // is still there. The next paste gets a new window.
   if (!transfer_) return;
-  Display* dpy = conn_.display();
-  XSelectInput(dpy, transfer_, NoEventMask);
-  XDestroyWindow(dpy, transfer_);
-  XFlush(dpy);
+  const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+  xcb_change_window_attributes(conn_.xcb(), transfer_, XCB_CW_EVENT_MASK, &none);
+  xcb_destroy_window(conn_.xcb(), transfer_);
+  conn_.flush();
   transfer_ = 0;
 }
 
-Clipboard::Answer Clipboard::readSelection(Atom target, Time time, Deadline deadline, std::string& bytes,
-                                           Atom& type) {
-  Display* dpy = conn_.display();
+Clipboard::Answer Clipboard::readSelection(xcb_atom_t target, xcb_timestamp_t time, Deadline deadline,
+                                           std::string& bytes, xcb_atom_t& type) {
   const Atoms& a = conn_.clipboardAtoms();
-  const ::Window w = transferWindow();
-  XDeleteProperty(dpy, w, a.TW_SELECTION);
-  XConvertSelection(dpy, a.CLIPBOARD, target, a.TW_SELECTION, w, time);
-  XEvent e;
-  const Atom clipboard = a.CLIPBOARD;
-  auto isReply = [w, clipboard](const XEvent& ev) {
-    return ev.type == SelectionNotify && ev.xselection.requestor == w && ev.xselection.selection == clipboard;
+  const xcb_window_t w = transferWindow();
+  xcb_delete_property(conn_.xcb(), w, a.TW_SELECTION);
+  xcb_convert_selection(conn_.xcb(), w, a.CLIPBOARD, target, a.TW_SELECTION, time);
+  const xcb_atom_t clipboard = a.CLIPBOARD;
+  auto isReply = [w, clipboard](const xcb_generic_event_t& ev) {
+    const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(ev);
+    return eventType(ev) == XCB_SELECTION_NOTIFY && n.requestor == w && n.selection == clipboard;
   };
-  if (!waiter_.waitFor(isReply, e, remainingMs(deadline))) {
+  const EventPtr e = waiter_.waitFor(isReply, remainingMs(deadline));
+  if (!e) {
     abandonTransfer();
     return Answer::Abandoned;
   }
-  if (e.xselection.property == None) return Answer::Refused;
-  PropertyType p;
+  const xcb_atom_t answered = reinterpret_cast<const xcb_selection_notify_event_t&>(*e).property;
+  if (answered == XCB_ATOM_NONE) return Answer::Refused;
+  Property p;
   bytes.clear();
-  switch (readProperty(dpy, w, e.xselection.property, true, kMaxPasteBytes, p, bytes)) {
+  switch (readProperty(conn_, w, answered, true, kMaxPasteBytes, p, bytes)) {
     case PropertyRead::Ok: break;
     case PropertyRead::Missing: return Answer::Refused;
     case PropertyRead::TooLarge:
@@ -321,8 +321,9 @@ Clipboard::Answer Clipboard::readSelection(Atom target, Time time, Deadline dead
   type = p.type;
   if (p.type == a.INCR) {
     // Its value is the least size the owner will send.
-    const bool tooLarge = p.format == 32 && bytes.size() >= sizeof(long) &&
-                          static_cast<unsigned long>(*reinterpret_cast<const long*>(bytes.data())) > kMaxPasteBytes;
+    uint32_t least = 0;
+    if (p.format == 32 && bytes.size() >= 4) std::memcpy(&least, bytes.data(), 4);
+    const bool tooLarge = least > kMaxPasteBytes;
     bytes.clear();
     // The chunks carry the real type; text is all we ask for.
     type = target;
@@ -335,43 +336,42 @@ Clipboard::Answer Clipboard::readSelection(Atom target, Time time, Deadline dead
   return Answer::Data;
 }
 
-bool Clipboard::readIncremental(::Window w, Deadline deadline, std::string& bytes) {
+bool Clipboard::readIncremental(xcb_window_t w, Deadline deadline, std::string& bytes) {
   // Reading the INCR marker deleted it, which starts the transfer; each
   // chunk arrives as a new value, a zero-length one ends it.
-  Display* dpy = conn_.display();
-  const Atom property = conn_.clipboardAtoms().TW_SELECTION;
-  auto isChunk = [w, property](const XEvent& ev) {
-    return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == property &&
-           ev.xproperty.state == PropertyNewValue;
+  const xcb_atom_t property = conn_.clipboardAtoms().TW_SELECTION;
+  auto isChunk = [w, property](const xcb_generic_event_t& ev) {
+    const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(ev);
+    return eventType(ev) == XCB_PROPERTY_NOTIFY && p.window == w && p.atom == property &&
+           p.state == XCB_PROPERTY_NEW_VALUE;
   };
   for (;;) {
-    XEvent e;
-    if (!waiter_.waitFor(isChunk, e, remainingMs(deadline))) return false;
+    if (!waiter_.waitFor(isChunk, remainingMs(deadline))) return false;
     const size_t before = bytes.size();
-    PropertyType p;
-    if (readProperty(dpy, w, property, true, kMaxPasteBytes - before, p, bytes) != PropertyRead::Ok) return false;
+    Property p;
+    if (readProperty(conn_, w, property, true, kMaxPasteBytes - before, p, bytes) != PropertyRead::Ok) return false;
     if (bytes.size() == before) return true;
   }
 }
 
-void Clipboard::handOver(Time time) {
+void Clipboard::handOver(xcb_timestamp_t time) {
   if (!owned_) return;
-  Display* dpy = conn_.display();
   const Atoms& a = conn_.clipboardAtoms();
-  if (XGetSelectionOwner(dpy, a.CLIPBOARD_MANAGER) == None) return;
-  std::vector<long> targets;
-  for (Atom t : dataTargets()) targets.push_back(static_cast<long>(t));
-  XChangeProperty(dpy, helper_, a.TW_SAVE_TARGETS, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(targets.data()), static_cast<int>(targets.size()));
-  XConvertSelection(dpy, a.CLIPBOARD_MANAGER, a.SAVE_TARGETS, a.TW_SAVE_TARGETS, helper_, time);
-  const ::Window helper = helper_;
-  const Atom manager = a.CLIPBOARD_MANAGER, save = a.SAVE_TARGETS;
-  auto isDone = [helper, manager, save](const XEvent& ev) {
-    return ev.type == SelectionNotify && ev.xselection.requestor == helper && ev.xselection.selection == manager &&
-           ev.xselection.target == save;
+  const auto manager =
+      conn_.await<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(conn_.xcb(), a.CLIPBOARD_MANAGER));
+  if (!manager || manager->owner == XCB_WINDOW_NONE) return;
+  std::vector<uint32_t> targets;
+  for (xcb_atom_t t : dataTargets()) targets.push_back(t);
+  setProperty(conn_, helper_, a.TW_SAVE_TARGETS, XCB_ATOM_ATOM, 32, targets.data(), targets.size());
+  xcb_convert_selection(conn_.xcb(), helper_, a.CLIPBOARD_MANAGER, a.SAVE_TARGETS, a.TW_SAVE_TARGETS, time);
+  const xcb_window_t helper = helper_;
+  const xcb_atom_t managerAtom = a.CLIPBOARD_MANAGER, save = a.SAVE_TARGETS;
+  auto isDone = [helper, managerAtom, save](const xcb_generic_event_t& ev) {
+    const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(ev);
+    return eventType(ev) == XCB_SELECTION_NOTIFY && n.requestor == helper && n.selection == managerAtom &&
+           n.target == save;
   };
-  XEvent e;
-  waiter_.waitFor(isDone, e, kHandOverTimeoutMs);
+  waiter_.waitFor(isDone, kHandOverTimeoutMs);
 }
 
 }  // namespace tw::display::x11

@@ -18,16 +18,20 @@ class CursorCache {
   CursorCache(const CursorCache&) = delete;
   CursorCache& operator=(const CursorCache&) = delete;
 
-  // Null gives the desktop's arrow: None, which shows the cursor of the
-  // root window (the one the desktop chose), so no theme is looked up.
-  Cursor get(const IconImage* image);
+  // Null gives the desktop's arrow: none (0), which shows the cursor of
+  // the root window (the one the desktop chose).
+  xcb_cursor_t get(const IconImage* image);
 
  private:
-  Cursor make(const IconImage& image);
+  xcb_cursor_t make(const IconImage& image);
+  // A depth-1 pixmap holding bits (XBM layout: rows padded to whole bytes,
+  // least significant bit first) in the server's bitmap layout; 0 where
+  // the server's layout is not one we write.
+  xcb_pixmap_t bitmap(const std::vector<uint8_t>& bits, int width, int height);
 
   struct Made {
     IconImage image;  // a copy: the caller's may be freed or change
-    Cursor cursor;
+    xcb_cursor_t cursor;
   };
   Connection& conn_;
   std::vector<Made> made_;

@@ -1,4 +1,4 @@
-// A client-side XImage of the screen's visual. Windows keep one of their
+// A window's picture in the screen's pixel layout. Windows keep one of their
 // size to show what they present (and answer Expose from). Where the
 // server's pixels have the layout of our surfaces, the image has no pixels
 // of its own: it shows the surface last written, which the layer keeps for
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "display/x11/connection.h"
 #include "display/x11/shm_segment.h"
@@ -18,9 +19,8 @@ namespace tw::display::x11 {
 
 class ImageBuffer {
  public:
-  // Null only when even ordinary memory is refused.
+  // Null where the server has no image format for its own depth.
   static std::unique_ptr<ImageBuffer> create(Connection& c, Size size);
-  ~ImageBuffer();
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 
@@ -32,8 +32,9 @@ class ImageBuffer {
   // an image that shows surfaces in place only takes note of src, which
   // must then outlive it or be replaced by another write.
   void write(const Surface& src, const Rect& r);
-  // Shows the part r as last written at the same place in d.
-  void put(Drawable d, GC gc, const Rect& r);
+  // Shows the part r as last written at the same place in d; returns the
+  // sequence number of its first request (0: none went out).
+  unsigned put(xcb_drawable_t d, xcb_gcontext_t gc, const Rect& r);
   // Gives an image that shows its surface in place a shared segment to
   // put it through, where the server has MIT-SHM and the image is large
   // enough: a put then copies the part into the segment, and the server
@@ -49,27 +50,38 @@ class ImageBuffer {
   static constexpr long kSmallestStaged = 16 * 1024;
 
   ImageBuffer(Connection& c) : conn_(c) {}
-  // Points the image at the surface it shows; false when there is none.
-  bool aimAtSource();
-  // Whether the part c went out through the segment.
-  bool stagedPut(Drawable d, GC gc, const Rect& c);
+  // The put's sequence number when the part c went out through the
+  // segment, 0 when it did not.
+  unsigned stagedPut(xcb_drawable_t d, xcb_gcontext_t gc, const Rect& c);
+  // Puts rows of bytes, each `pitch` apart, that hold the part c in the
+  // server's layout, in requests the server takes.
+  unsigned putRows(xcb_drawable_t d, xcb_gcontext_t gc, const Rect& c, const uint8_t* first, size_t pitch);
 
   Connection& conn_;
-  XImage* image_ = nullptr;
   Size size_{};
-  // Showing source_ in place: image_ has no pixels of its own.
+  int bpp_ = 0;          // bits per pixel of the server's layout
+  size_t pitch_ = 0;     // bytes per row of pixels_
+  // Showing source_ in place: pixels_ stays empty.
   bool borrowed_ = false;
   const Surface* source_ = nullptr;
+  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> scratch_;
   // The segment a put goes through, once makeStage made it.
   std::unique_ptr<ShmSegment> stage_;
   bool stageAsked_ = false;
-  unsigned long stageSerial_ = 0;  // of the last put from the segment
+  unsigned stageSequence_ = 0;  // of the last put from the segment, 0: none
 };
 
 // One row of 32-bit pixels with the byte above the colour cleared.
 void maskRow(const uint32_t* __restrict in, uint32_t* __restrict out, int width);
 
-// Decodes rows of any XImage of the connection's visual.
-void decodeImage(const Connection& c, XImage* image, const Rect& r, uint32_t* dst, int dstStride);
+// The server's pixel of bpp bits at p (in its byte order) and back.
+uint32_t loadPixel(const uint8_t* p, int bpp, bool msbFirst);
+void storePixel(uint8_t* p, int bpp, bool msbFirst, uint32_t v);
+
+// Decodes rows of a ZPixmap image of the connection's depth: r's pixels
+// from rows of `pitch` bytes, into dst (dstStride pixels per row).
+void decodeImage(const Connection& c, const uint8_t* data, size_t pitch, const Rect& r, uint32_t* dst,
+                 int dstStride);
 
 }  // namespace tw::display::x11

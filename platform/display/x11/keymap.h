@@ -9,8 +9,16 @@ namespace tw::display::x11 {
 // 0 when Win32 has none for it.
 uint32_t virtualKeyForKeysym(unsigned long keysym);
 
-// Keys that give a character through XLookupString but none through Win32's
+// Keys whose keysym has a character but that give none through Win32's
 // WM_CHAR (Delete is the one that matters).
 bool keysymHasNoCharacter(unsigned long keysym);
+
+// The keypad's keysyms, which follow Num Lock.
+inline bool isKeypadKeysym(unsigned long keysym) { return keysym >= 0xFF80 && keysym <= 0xFFBD; }
+
+// The code point of a keysym without libxkbcommon's tables: Latin-1, the
+// keysyms that name a code point, and the keys that type a control
+// character; 0 for the rest.
+uint32_t basicCharacterOfKeysym(unsigned long keysym);
 
 }  // namespace tw::display::x11

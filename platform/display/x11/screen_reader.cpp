@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "display/x11/error_trap.h"
-#include "display/x11/image_request.h"
 
 namespace tw::display::x11 {
 
@@ -61,26 +59,27 @@ bool ScreenReader::readShared(const Rect& in, uint32_t* dst, int dstStride) {
 }
 
 bool ScreenReader::readInside(const Rect& in, uint32_t* dst, int dstStride) {
-  Display* dpy = conn_.display();
   const long pixels = static_cast<long>(in.width()) * in.height();
   // A large read makes the segment as large; a small one uses it once the
   // owner has prepared it.
   if (pixels > kShmThreshold && pixels > capacity_ && conn_.hasShm()) makeSegment(pixels);
   if (pixels <= capacity_) return readShared(in, dst, dstStride);
-  ErrorTrap trap(dpy, false);
-  switch (readImageInto(dpy, conn_.root(), conn_.depth(), conn_.format().isRgb(), in, dst, dstStride)) {
-    case ImageRead::Done:
-      return trap.check() == Success;
-    case ImageRead::Failed:
-      return false;
-    case ImageRead::Unsuitable:
-      break;
-  }
-  XImage* image = XGetImage(dpy, conn_.root(), in.left, in.top, static_cast<unsigned>(in.width()),
-                            static_cast<unsigned>(in.height()), AllPlanes, ZPixmap);
-  if (!image) return false;
-  decodeImage(conn_, image, Rect{0, 0, in.width(), in.height()}, dst, dstStride);
-  XDestroyImage(image);
+  // A core read: one reply, whose rows are decoded (masked, where they are
+  // our words) into dst.
+  const int bpp = conn_.bitsPerPixel(conn_.depth());
+  const int pad = std::max(conn_.scanlinePad(conn_.depth()), 8);
+  const size_t pitch = (static_cast<size_t>(in.width()) * bpp + pad - 1) / pad * pad / 8;
+  const auto reply = conn_.await<xcb_get_image_reply_t>(
+      xcb_get_image(conn_.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, conn_.root(), static_cast<int16_t>(in.left),
+                    static_cast<int16_t>(in.top), static_cast<uint16_t>(in.width()),
+                    static_cast<uint16_t>(in.height()), ~0u));
+  // The root has the screen's depth whatever the reply's depth byte says:
+  // its rows are read in the root's layout, and a reply with fewer bytes
+  // than those rows does not answer this read.
+  if (!reply || bpp == 0 ||
+      static_cast<size_t>(xcb_get_image_data_length(reply.get())) < pitch * in.height())
+    return false;
+  decodeImage(conn_, xcb_get_image_data(reply.get()), pitch, Rect{0, 0, in.width(), in.height()}, dst, dstStride);
   return true;
 }
 

@@ -18,18 +18,18 @@ class WindowManagerWatch {
   bool running();
   // Whether running() and supports() answer without asking the server.
   bool known() const { return known_; }
-  bool supports(Atom a);
+  bool supports(xcb_atom_t a);
   // Root PropertyNotify and the check window's DestroyNotify drop the answer.
-  void noteEvent(const XEvent& e);
+  void noteEvent(const xcb_generic_event_t& e);
 
  private:
   void refresh();
-  ::Window checkWindowOf(::Window w);
+  xcb_window_t checkWindowOf(xcb_window_t w);
 
   Connection& conn_;
   bool known_ = false;
-  ::Window check_ = 0;
-  std::vector<Atom> supported_;
+  xcb_window_t check_ = 0;
+  std::vector<xcb_atom_t> supported_;
 };
 
 }  // namespace tw::display::x11

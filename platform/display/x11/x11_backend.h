@@ -1,4 +1,5 @@
-// The X11 backend: plain Xlib, MIT-SHM where the server has it.
+// The X11 backend: libxcb, MIT-SHM where the server has it, the keyboard
+// through libxkbcommon where it is installed.
 #pragma once
 
 #include <memory>

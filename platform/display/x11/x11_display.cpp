@@ -12,8 +12,16 @@
 
 namespace tw::display::x11 {
 
+namespace {
+
+void raise(xcb_connection_t* c, xcb_window_t w) {
+  const uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+}
+
+}  // namespace
+
 X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)) {
-  Display* dpy = conn_->display();
   cursors_ = std::make_unique<CursorCache>(*conn_);
   wm_ = std::make_unique<WindowManagerWatch>(*conn_);
   clipboard_ = std::make_unique<Clipboard>(*conn_, static_cast<EventWaiter&>(*this));
@@ -22,7 +30,9 @@ X11Display::X11Display(std::unique_ptr<Connection> conn) : conn_(std::move(conn)
   // windows above without a window manager) and a window manager's arrival.
   // No flush: this goes out with the first request that needs an answer
   // or the first wait, as a new window does.
-  XSelectInput(dpy, conn_->root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
+  const uint32_t events =
+      XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(conn_->xcb(), conn_->root(), XCB_CW_EVENT_MASK, &events);
   if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe_[0] = wakePipe_[1] = -1;
 }
 
@@ -35,20 +45,21 @@ X11Display::~X11Display() {
 void X11Display::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  clipboard_->handOver(lastInputTime_ ? lastInputTime_ : CurrentTime);
-  Display* dpy = conn_->display();
-  if (grabbing_) XUngrabPointer(dpy, CurrentTime);
+  clipboard_->handOver(lastInputTime_ ? lastInputTime_ : XCB_CURRENT_TIME);
+  if (grabbing_) xcb_ungrab_pointer(conn_->xcb(), XCB_CURRENT_TIME);
   grabbing_ = 0;
   windows_.clear();
   byXid_.clear();
   clipboard_.reset();
   wm_.reset();
   cursors_.reset();
+  keyboard_.reset();
   root_ = nullptr;
   source_.reset();
-  XSync(dpy, False);
+  conn_->sync();
   conn_.reset();
   pending_.clear();
+  queue_.clear();
 }
 
 X11Window* X11Display::find(WindowId w) const {
@@ -56,12 +67,12 @@ X11Window* X11Display::find(WindowId w) const {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
-WindowId X11Display::idOf(::Window xid) const {
+WindowId X11Display::idOf(xcb_window_t xid) const {
   auto it = byXid_.find(xid);
   return it == byXid_.end() ? 0 : it->second;
 }
 
-::Window X11Display::xidOf(WindowId w) const {
+xcb_window_t X11Display::xidOf(WindowId w) const {
   X11Window* win = find(w);
   return win ? win->xid() : 0;
 }
@@ -101,13 +112,7 @@ bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
   for (auto& [id, win] : windows_)
     if (!win->unsentOnScreen().intersect(r).empty() || (win->mapDue() && !win->frame().intersect(r).empty()))
       win->sendPresented();
-  Display* dpy = conn_->display();
-  const unsigned long answered = LastKnownRequestProcessed(dpy);
-  const bool read = source_->read(r, dst);
-  // A read that waited for the server's answer had Xlib queue the events
-  // that came before it: the connection was just read.
-  if (LastKnownRequestProcessed(dpy) != answered) lastRead_ = Clock::now();
-  return read;
+  return source_->read(r, dst);
 }
 
 void X11Display::serviceSource(bool readable) {
@@ -144,7 +149,7 @@ void X11Display::sendDueMaps() {
   mapsDue_ = false;
   for (auto& [id, win] : windows_)
     if (win->mapDue()) win->sendPresented();
-  XFlush(conn_->display());
+  conn_->flush();
 }
 
 // --- windows ---
@@ -189,7 +194,7 @@ void X11Display::showWindow(WindowId w, bool visible) {
     return;
   }
   win->hide();
-  XFlush(conn_->display());
+  conn_->flush();
 }
 
 void X11Display::moveWindow(WindowId w, const Rect& frame) {
@@ -197,14 +202,14 @@ void X11Display::moveWindow(WindowId w, const Rect& frame) {
     forgetRead();
     win->moveTo(frame);
     segmentsDue_ = true;  // a new size is a new image
-    if (win->mapSent()) XFlush(conn_->display());
+    if (win->mapSent()) conn_->flush();
   }
 }
 
 void X11Display::setTitle(WindowId w, const std::string& title) {
   if (X11Window* win = find(w)) {
     win->setTitle(title);
-    if (win->mapSent()) XFlush(conn_->display());
+    if (win->mapSent()) conn_->flush();
   }
 }
 
@@ -212,7 +217,7 @@ void X11Display::raiseWindow(WindowId w) {
   X11Window* win = find(w);
   if (!win) return;
   forgetRead();
-  XRaiseWindow(conn_->display(), win->xid());
+  raise(conn_->xcb(), win->xid());
   // A window not yet shown is restacked when it is (showWindow): asking
   // about a window manager now would cost a round trip before its map.
   if (win->shown() && !wm_->known())
@@ -220,30 +225,30 @@ void X11Display::raiseWindow(WindowId w) {
   else if (win->shown() && !wm_->running())
     restackOurs();
   // A window whose map is still due is raised along with its map.
-  if (win->mapSent()) XFlush(conn_->display());
+  if (win->mapSent()) conn_->flush();
 }
 
 void X11Display::restackOurs() {
-  Display* dpy = conn_->display();
+  xcb_connection_t* c = conn_->xcb();
   // Topmost windows first, then what belongs above them: dialogs (transient
   // for the panel) and popups. A window just shown counts although its
   // MapNotify is still to come, or a new dialog would end up below the panel.
   bool anyTopmost = false;
   for (auto& [id, win] : windows_)
     if (win->shown() && win->topmost() && win->role() == WindowRole::Normal) {
-      XRaiseWindow(dpy, win->xid());
+      raise(c, win->xid());
       anyTopmost = true;
     }
   if (!anyTopmost) return;
   for (auto& [id, win] : windows_)
-    if (win->shown() && win->role() != WindowRole::Normal) XRaiseWindow(dpy, win->xid());
+    if (win->shown() && win->role() != WindowRole::Normal) raise(c, win->xid());
 }
 
 void X11Display::minimizeWindow(WindowId w) {
   if (X11Window* win = find(w)) {
     forgetRead();
     win->iconify();
-    XFlush(conn_->display());
+    conn_->flush();
   }
 }
 
@@ -254,7 +259,7 @@ void X11Display::finishShowing() {
   restackShown_ = false;
   focusShown_ = 0;
   if (focus) focusWindow(focus);
-  XFlush(conn_->display());
+  conn_->flush();
 }
 
 void X11Display::focusWindow(WindowId w) {
@@ -266,25 +271,18 @@ void X11Display::focusWindow(WindowId w) {
   }
   // Only a window the server shows takes the focus.
   if (win->mapDue()) win->sendPresented();
-  Display* dpy = conn_->display();
   const Atoms& a = conn_->laterAtoms();
   if (wm_->supports(a._NET_ACTIVE_WINDOW)) {
-    // Under a window manager activation is its business: ask it.
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = win->xid();
-    e.xclient.message_type = a._NET_ACTIVE_WINDOW;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;  // a normal application
-    e.xclient.data.l[1] = static_cast<long>(eventTime());
-    XSendEvent(dpy, conn_->root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    // Under a window manager activation is its business: ask it (a normal
+    // application, the time of the last event).
+    conn_->askWindowManager(win->xid(), a._NET_ACTIVE_WINDOW, 1, eventTime());
   } else if (win->showing()) {
     // Without a window manager our windows are children of the root, so
     // one mapped is viewable, and the server takes our map before this
     // request: no need to ask it (a round trip before the first frame).
-    XSetInputFocus(dpy, win->xid(), RevertToParent, eventTime());
+    xcb_set_input_focus(conn_->xcb(), XCB_INPUT_FOCUS_PARENT, win->xid(), eventTime());
   }
-  XFlush(dpy);
+  conn_->flush();
 }
 
 void X11Display::present(WindowId w, const Surface& surface, const Rect& dirty) {
@@ -300,22 +298,13 @@ bool X11Display::beginSystemMove(WindowId w, Point p) {
   if (!win) return false;
   const Atoms& a = conn_->laterAtoms();
   if (!wm_->supports(a._NET_WM_MOVERESIZE)) return false;
-  Display* dpy = conn_->display();
   // The window manager cannot grab the pointer while we hold it.
-  XUngrabPointer(dpy, eventTime());
+  xcb_ungrab_pointer(conn_->xcb(), eventTime());
   grabbing_ = 0;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = win->xid();
-  e.xclient.message_type = a._NET_WM_MOVERESIZE;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = p.x;
-  e.xclient.data.l[1] = p.y;
-  e.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
-  e.xclient.data.l[3] = Button1;
-  e.xclient.data.l[4] = 1;  // a normal application
-  XSendEvent(dpy, conn_->root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-  XFlush(dpy);
+  // Move (8) with the left button, as a normal application.
+  conn_->askWindowManager(win->xid(), a._NET_WM_MOVERESIZE, static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y), 8,
+                          XCB_BUTTON_INDEX_1, 1);
+  conn_->flush();
   return true;
 }
 
@@ -323,40 +312,43 @@ bool X11Display::beginSystemMove(WindowId w, Point p) {
 
 Point X11Display::pointerPosition() {
   if (!conn_) return {};
-  ::Window root, child;
-  int rx = 0, ry = 0, wx, wy;
-  unsigned mask;
-  XQueryPointer(conn_->display(), conn_->root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
-  return {rx, ry};
+  const auto p = conn_->await<xcb_query_pointer_reply_t>(xcb_query_pointer(conn_->xcb(), conn_->root()));
+  return p ? Point{p->root_x, p->root_y} : Point{};
 }
 
 void X11Display::warpPointer(Point p) {
   if (!conn_) return;
-  XWarpPointer(conn_->display(), None, conn_->root(), 0, 0, 0, 0, p.x, p.y);
-  XFlush(conn_->display());
+  xcb_warp_pointer(conn_->xcb(), XCB_WINDOW_NONE, conn_->root(), 0, 0, 0, 0, static_cast<int16_t>(p.x),
+                   static_cast<int16_t>(p.y));
+  conn_->flush();
 }
+
+namespace {
+constexpr uint16_t kGrabEvents =
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+}  // namespace
 
 void X11Display::setCursor(const IconImage* cursor) {
   if (!conn_) return;
-  Display* dpy = conn_->display();
-  Cursor c = cursors_->get(cursor);
+  const xcb_cursor_t c = cursors_->get(cursor);
   if (c == cursor_) return;
   cursor_ = c;
-  for (auto& [id, win] : windows_) XDefineCursor(dpy, win->xid(), c);
-  if (grabbing_)
-    XChangeActivePointerGrab(dpy, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, c, CurrentTime);
+  for (auto& [id, win] : windows_) xcb_change_window_attributes(conn_->xcb(), win->xid(), XCB_CW_CURSOR, &c);
+  if (grabbing_) xcb_change_active_pointer_grab(conn_->xcb(), c, XCB_CURRENT_TIME, kGrabEvents);
   // No flush: the change goes out with the rest when the program next waits.
 }
 
 bool X11Display::grabPointer(WindowId w) {
   X11Window* win = find(w);
   if (!win) return false;
-  Display* dpy = conn_->display();
-  grabSerial_ = NextRequest(dpy);
-  const int r = XGrabPointer(dpy, win->xid(), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                             GrabModeAsync, GrabModeAsync, None, cursor_, eventTime());
-  grabbing_ = r == GrabSuccess ? w : 0;
-  return r == GrabSuccess;
+  const xcb_grab_pointer_cookie_t cookie =
+      xcb_grab_pointer(conn_->xcb(), 0, win->xid(), kGrabEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                       XCB_WINDOW_NONE, cursor_, eventTime());
+  grabSerial_ = cookie.sequence;
+  const auto r = conn_->await<xcb_grab_pointer_reply_t>(cookie);
+  const bool ok = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+  grabbing_ = ok ? w : 0;
+  return ok;
 }
 
 void X11Display::ungrabPointer() {
@@ -364,7 +356,7 @@ void X11Display::ungrabPointer() {
   grabbing_ = 0;
   // No flush: the end of the grab goes out with what the release makes the
   // program show, in one write, so the server wakes once for both.
-  XUngrabPointer(conn_->display(), CurrentTime);
+  xcb_ungrab_pointer(conn_->xcb(), XCB_CURRENT_TIME);
 }
 
 // --- the clipboard ---
@@ -373,12 +365,14 @@ void X11Display::offerClipboard(const ClipboardOffer& offer) {
   if (!conn_) return;
   // Ownership takes the time of the input that caused the copy, never
   // CurrentTime; before any input a timestamp is asked of the server.
-  const Time t = lastInputTime_ ? lastInputTime_ : conn_->serverTime(clipboard_->helper());
+  const xcb_timestamp_t t = lastInputTime_ ? lastInputTime_ : serverTime();
   clipboard_->offer(offer, t);
   // Another program took the clipboard after our last input (the server
   // refuses an older time): the copy is still the user's latest wish.
-  if (!clipboard_->owns() && lastInputTime_) clipboard_->offer(offer, conn_->serverTime(clipboard_->helper()));
-  XFlush(conn_->display());
+  if (!clipboard_->owns() && lastInputTime_) {
+    if (const xcb_timestamp_t now = serverTime()) clipboard_->offer(offer, now);
+  }
+  conn_->flush();
 }
 
 bool X11Display::fetchClipboardText(std::string& out) {
@@ -399,6 +393,20 @@ int remainingMs(Clock::time_point deadline, bool limited) {
 }
 }  // namespace
 
+
+bool X11Display::takeEvents(bool fromSocket) {
+  xcb_connection_t* c = conn_->xcb();
+  bool any = false;
+  const ArmedWatchdog guard = conn_->guardRead();
+  // libxcb reads the socket for the first only when its own queue is empty.
+  while (xcb_generic_event_t* e = fromSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
+    queue_.emplace_back(e);
+    any = true;
+  }
+  conn_->exitIfLost();
+  return any;
+}
+
 bool X11Display::waitEvent(Event& out, int timeoutMs) {
   const bool limited = timeoutMs >= 0;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
@@ -417,7 +425,6 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       push(e);
       continue;
     }
-    Display* dpy = conn_->display();
     sendDueMaps();
     if (timeoutMs == 0) {
       // A look without waiting, as the message loop takes between two
@@ -425,24 +432,19 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
       // that a repaint's many presentations leave in one write when the
       // program next waits, rather than in one write per message handled.
       // What the events themselves made us do (a restack) goes out now.
-      // The connection itself is read only when it was not just read: a
-      // burst of messages looks once, not once per message, and a program
-      // that only ever looks still hears of input within moments.
-      const Clock::time_point now = Clock::now();
-      const bool readAgain = now - lastRead_ >= kLookAgainAfter;
-      if (readAgain) lastRead_ = now;
+      takeEvents(true);
       bool handled = false;
-      while (pending_.empty() && (readAgain ? XEventsQueued(dpy, QueuedAfterReading) : QLength(dpy)) > 0) {
-        XEvent e;
-        XNextEvent(dpy, &e);
-        dispatch(e);
+      while (pending_.empty() && !queue_.empty()) {
+        EventPtr e = std::move(queue_.front());
+        queue_.pop_front();
+        dispatch(*e);
         handled = true;
       }
       // What they gathered (exposures, other clients' restacks) is settled
       // here too, so a caller that only ever looks keeps the panel above.
       if (handled) {
-        if (XEventsQueued(dpy, QueuedAlready) == 0) settle();
-        XFlush(dpy);
+        if (queue_.empty()) settle();
+        conn_->flush();
       }
       if (!pending_.empty()) continue;
       return false;
@@ -452,22 +454,22 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     sendPresentations();
     finishShowing();
     forgetRead();
+    conn_->flush();
     int handled = 0;
-    int queued = 0;
-    lastRead_ = Clock::now();
-    while (pending_.empty() && (queued = XPending(dpy)) > 0) {
-      XEvent e;
-      XNextEvent(dpy, &e);
-      dispatch(e);
+    takeEvents(true);
+    while (pending_.empty() && !queue_.empty()) {
+      EventPtr e = std::move(queue_.front());
+      queue_.pop_front();
+      dispatch(*e);
       // A storm that never lets the queue run dry still gets answered.
       if (++handled % kSettleEvery == 0) settle();
+      if (queue_.empty()) takeEvents(true);
     }
-    // The queue ran dry (or only what was read with the event is left: the
-    // connection was read a moment ago).
-    if (queued == 0 || XEventsQueued(dpy, QueuedAlready) == 0) settle();
-    // Settling may wait for a reply, and Xlib queues the events that come
-    // meanwhile where poll cannot see them.
-    if (!pending_.empty() || XEventsQueued(dpy, QueuedAlready) > 0) continue;
+    if (queue_.empty()) settle();
+    // Settling may wait for a reply, and libxcb queues the events that
+    // come meanwhile where poll cannot see them.
+    takeEvents(false);
+    if (!pending_.empty() || !queue_.empty()) continue;
     // Nothing to do: the moment for the set-up that asks the server (the
     // shared segments), which a start would otherwise wait for.
     if (prepareSegments()) continue;
@@ -478,14 +480,16 @@ bool X11Display::waitEvent(Event& out, int timeoutMs) {
     const int r = poll(fds, 3, wait);
     if (sourceFd >= 0) serviceSource(r > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)));
     if (r < 0 && errno != EINTR) return false;
-    if (!pending_.empty()) continue;
+    // A closed connection reads as readable: the read says it is lost.
+    if (r > 0 && fds[0].revents) takeEvents(true);
+    if (!pending_.empty() || !queue_.empty()) continue;
     if (wakePipe_[0] >= 0 && (fds[2].revents & POLLIN)) {
       char buf[64];
       while (read(wakePipe_[0], buf, sizeof buf) > 0) {
       }
       return false;
     }
-    if (r == 0 || (limited && remainingMs(deadline, true) == 0 && XPending(dpy) == 0)) return false;
+    if (r == 0 || (limited && remainingMs(deadline, true) == 0)) return false;
   }
 }
 
@@ -495,30 +499,43 @@ void X11Display::wake() {
   [[maybe_unused]] ssize_t n = write(wakePipe_[1], &c, 1);
 }
 
-bool X11Display::waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) {
-  Display* dpy = conn_->display();
+EventPtr X11Display::waitFor(const std::function<bool(const xcb_generic_event_t&)>& match, int timeoutMs) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   sendPresentations();
   finishShowing();
   forgetRead();
-  XFlush(dpy);
+  conn_->flush();
   for (;;) {
-    while (XPending(dpy) > 0) {
-      XEvent e;
-      XNextEvent(dpy, &e);
-      if (match(e)) {
-        out = e;
-        return true;
-      }
-      dispatch(e);
+    takeEvents(true);
+    while (!queue_.empty()) {
+      EventPtr e = std::move(queue_.front());
+      queue_.pop_front();
+      if (match(*e)) return e;
+      dispatch(*e);
+      if (queue_.empty()) takeEvents(true);
     }
     settle();
-    if (XEventsQueued(dpy, QueuedAlready) > 0) continue;
+    takeEvents(false);
+    if (!queue_.empty()) continue;
     const int wait = remainingMs(deadline, true);
-    if (wait == 0) return false;
+    if (wait == 0) return nullptr;
     pollfd fd = {conn_->fd(), POLLIN, 0};
-    if (poll(&fd, 1, wait) < 0 && errno != EINTR) return false;
+    if (poll(&fd, 1, wait) < 0 && errno != EINTR) return nullptr;
   }
+}
+
+xcb_timestamp_t X11Display::serverTime() {
+  const xcb_window_t w = clipboard_->helper();
+  const xcb_atom_t atom = conn_->laterAtoms().TW_TIME;
+  xcb_change_property(conn_->xcb(), XCB_PROP_MODE_APPEND, w, atom, XCB_ATOM_STRING, 8, 0, nullptr);
+  auto isChange = [w, atom](const xcb_generic_event_t& e) {
+    const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+    return eventType(e) == XCB_PROPERTY_NOTIFY && p.window == w && p.atom == atom;
+  };
+  // A server that sends no such notice leaves the ownership its best time.
+  constexpr int kServerTimeMs = 2000;
+  const EventPtr e = waitFor(isChange, kServerTimeMs);
+  return e ? reinterpret_cast<const xcb_property_notify_event_t&>(*e).time : 0;
 }
 
 }  // namespace tw::display::x11

@@ -1,5 +1,5 @@
 // The X11 backend: our windows, input, the pointer, the cursor, the screen
-// and the clipboard over one Xlib connection.
+// and the clipboard over one connection (libxcb).
 #pragma once
 
 #include <bitset>
@@ -12,6 +12,7 @@
 #include "display/x11/clipboard.h"
 #include "display/x11/connection.h"
 #include "display/x11/cursor_cache.h"
+#include "display/x11/keyboard.h"
 #include "display/screen/screen_source.h"
 #include "display/x11/restack_budget.h"
 #include "display/x11/root_source.h"
@@ -67,33 +68,45 @@ class X11Display final : public Backend, private EventWaiter {
   const char* screenRoute() { return source() ? source_->name() : "none"; }
 
   // For tests: the X window that shows w (0 if none).
-  ::Window xidOf(WindowId w) const;
-  ::Window clipboardWindow() const { return clipboard_ ? clipboard_->helper() : 0; }
-  Display* display() const { return conn_->display(); }
+  xcb_window_t xidOf(WindowId w) const;
+  xcb_window_t clipboardWindow() const { return clipboard_ ? clipboard_->helper() : 0; }
+  // For tests: a round trip, after which the server has taken all we sent.
+  void sync() {
+    if (conn_) conn_->sync();
+  }
 
  private:
   // EventWaiter: the clipboard's waits for its replies.
-  bool waitFor(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs) override;
+  EventPtr waitFor(const std::function<bool(const xcb_generic_event_t&)>& match, int timeoutMs) override;
+  // Moves what the connection has (read from the socket first, with
+  // fromSocket) into queue_; whether anything came.
+  bool takeEvents(bool fromSocket);
+  // A server timestamp, for when no input event has given one yet: a
+  // zero-length append to a property of the clipboard's window, whose
+  // PropertyNotify carries the time; 0 when none came in time.
+  xcb_timestamp_t serverTime();
 
   X11Window* find(WindowId w) const;
-  WindowId idOf(::Window xid) const;
+  WindowId idOf(xcb_window_t xid) const;
   // Lets the screen source take in what arrived; a newer frame becomes
   // ScreenUpdated.
   void serviceSource(bool readable);
   // Handles one X event; what the layer must hear of goes to pending_.
-  void dispatch(XEvent& e);
-  void onKey(XKeyEvent& e, bool press);
-  void onConfigure(const XConfigureEvent& e);
-  void onRootChild(::Window child, bool overrideRedirect);
-  bool isTopmost(::Window other);
+  void dispatch(const xcb_generic_event_t& e);
+  void onMotion(const xcb_motion_notify_event_t& e);
+  void onKey(const xcb_key_press_event_t& e, bool press);
+  void onConfigure(const xcb_configure_notify_event_t& e, bool sent);
+  void onRootChild(xcb_window_t child, bool overrideRedirect);
+  void onError(const xcb_generic_error_t& e);
+  bool isTopmost(xcb_window_t other);
   // What the events asked for that waits until the queue is drained:
   // showing exposed parts again and restacking over other clients, once
   // for a whole burst of events, not once for each.
   void settle();
   void settleStacking();
   void push(Event e) { pending_.push_back(e); }
-  void noteTime(Time t, bool input);
-  Time eventTime() const { return lastTime_ ? lastTime_ : CurrentTime; }
+  void noteTime(xcb_timestamp_t t, bool input);
+  xcb_timestamp_t eventTime() const { return lastTime_ ? lastTime_ : XCB_CURRENT_TIME; }
   // Without a window manager nothing keeps topmost windows above the rest.
   void restackOurs();
   // What showing and focusing a window asks of the window manager (or,
@@ -120,34 +133,31 @@ class X11Display final : public Backend, private EventWaiter {
   bool restackShown_ = false;    // finishShowing: a window was shown
   WindowId focusShown_ = 0;      // finishShowing: the window to focus
   std::unique_ptr<CursorCache> cursors_;
+  std::unique_ptr<Keyboard> keyboard_;  // made at the first key
   std::unique_ptr<Clipboard> clipboard_;
   std::unique_ptr<WindowManagerWatch> wm_;
   std::map<WindowId, std::unique_ptr<X11Window>> windows_;
-  std::unordered_map<::Window, WindowId> byXid_;
+  std::unordered_map<xcb_window_t, WindowId> byXid_;
   WindowId nextId_ = 1;
   std::deque<Event> pending_;
+  // Events read from the connection and not yet handled, oldest first.
+  std::deque<EventPtr> queue_;
   std::vector<WindowId> exposed_;
   // Other clients' windows shown or restacked since the last settle.
-  std::vector<::Window> foreignShown_;
+  std::vector<xcb_window_t> foreignShown_;
   bool foreignOverflow_ = false;
   RestackBudget restackBudget_;
   int wakePipe_[2] = {-1, -1};
-  // When the connection was last read for events; a look between two
-  // messages reads it again only this long after.
-  using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::microseconds kLookAgainAfter{100};
-  Clock::time_point lastRead_{};
 
-  Time lastTime_ = 0;       // of any event that carries one
-  Time lastInputTime_ = 0;  // of the last key or button event
-  Cursor cursor_ = 0;
+  xcb_timestamp_t lastTime_ = 0;       // of any event that carries one
+  xcb_timestamp_t lastInputTime_ = 0;  // of the last key or button event
+  xcb_cursor_t cursor_ = 0;
   WindowId grabbing_ = 0;
   bool mapsDue_ = false;  // a window shown whose map has not gone out
   bool segmentsDue_ = true;
-  unsigned long grabSerial_ = 0;
+  unsigned grabSerial_ = 0;
   std::bitset<256> keysDown_;
-  bool detectableRepeat_ = false;
-  bool repeatAsked_ = false;  // detectable auto-repeat asked for at the first key
+  std::bitset<256> composed_;  // keys held that went into a compose sequence
   bool shutDown_ = false;
 };
 

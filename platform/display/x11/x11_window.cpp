@@ -5,148 +5,128 @@
 #include <vector>
 
 #include "display/x11/clipboard_formats.h"
+#include "display/x11/property.h"
 
 namespace tw::display::x11 {
 
 namespace {
 
-constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                               KeyPressMask | KeyReleaseMask | EnterWindowMask | LeaveWindowMask |
-                               FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
+constexpr uint32_t kWindowEvents =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
+    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
-void setUtf8(Display* dpy, ::Window w, Atom property, Atom utf8, const std::string& latin1) {
-  const std::string text = latin1ToUtf8(latin1);
-  XChangeProperty(dpy, w, property, utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-}
-
-void setLatin1(Display* dpy, ::Window w, Atom property, const std::string& latin1) {
-  XChangeProperty(dpy, w, property, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
-}
+// ICCCM's WM_HINTS and WM_NORMAL_HINTS flags and states.
+constexpr uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1, kIconicState = 3;
+constexpr uint32_t kPPosition = 4, kPMinSize = 16, kPMaxSize = 32;
 
 }  // namespace
 
-X11Window::X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor)
+X11Window::X11Window(Connection& c, const WindowSpec& desc, xcb_window_t owner, xcb_cursor_t cursor)
     : conn_(c), role_(desc.role), topmost_(desc.topmost), frame_(desc.frame) {
-  Display* dpy = c.display();
+  xcb_connection_t* x = c.xcb();
   // A dialog's or a menu's type and state are of the later atoms.
   const Atoms& a = desc.role == WindowRole::Dialog || desc.role == WindowRole::Popup ? c.laterAtoms() : c.atoms();
-  XSetWindowAttributes attrs{};
-  // No background: the server would clear exposed parts before we answer.
-  attrs.background_pixmap = None;
-  attrs.border_pixel = 0;
-  attrs.event_mask = kWindowEvents;
-  attrs.override_redirect = desc.role == WindowRole::Popup ? True : False;
-  attrs.cursor = cursor;
-  attrs.colormap = DefaultColormap(dpy, DefaultScreen(dpy));
-  const unsigned w = static_cast<unsigned>(std::max(frame_.width(), 1));
-  const unsigned h = static_cast<unsigned>(std::max(frame_.height(), 1));
-  xid_ = XCreateWindow(dpy, c.root(), frame_.left, frame_.top, w, h, 0, c.depth(), InputOutput, c.visual(),
-                       CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect | CWCursor | CWColormap,
-                       &attrs);
+  const uint16_t w = static_cast<uint16_t>(std::max(frame_.width(), 1));
+  const uint16_t h = static_cast<uint16_t>(std::max(frame_.height(), 1));
+  // In the order of their mask bits. No background: the server would clear
+  // exposed parts before we answer.
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, desc.role == WindowRole::Popup ? 1u : 0u, kWindowEvents,
+                             c.colormap(), cursor};
+  xid_ = c.newId();
+  xcb_create_window(x, static_cast<uint8_t>(c.depth()), xid_, c.root(), static_cast<int16_t>(frame_.left),
+                    static_cast<int16_t>(frame_.top), w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, c.visual(),
+                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                        XCB_CW_COLORMAP | XCB_CW_CURSOR,
+                    values);
   parent_ = c.root();
-  XGCValues gcv{};
-  gcv.graphics_exposures = False;
-  gc_ = XCreateGC(dpy, xid_, GCGraphicsExposures, &gcv);
+  const uint32_t noExposures = 0;
+  gc_ = c.newId();
+  xcb_create_gc(x, gc_, xid_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 
   // Instance and class as desktops match them (launchers, rules).
-  XClassHint cls;
-  cls.res_name = const_cast<char*>("tintwell");
-  cls.res_class = const_cast<char*>("Tintwell");
-  XSetClassHint(dpy, xid_, &cls);
+  static constexpr char kClass[] = "tintwell\0Tintwell";
+  setProperty(c, xid_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass, sizeof kClass);
   setTitle(desc.title);
   setSizeHints();
 
-  XWMHints hints{};
-  hints.flags = InputHint | StateHint;
-  hints.input = True;
-  hints.initial_state = NormalState;
-  XSetWMHints(dpy, xid_, &hints);
-
-  // What XSetWMProtocols sets, with our own WM_PROTOCOLS: it would intern
-  // the name again (a round trip) where Xlib did not intern it itself.
-  long protocols[] = {static_cast<long>(a.WM_DELETE_WINDOW)};
-  XChangeProperty(dpy, xid_, a.WM_PROTOCOLS, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(protocols), 1);
-
-  long pid = static_cast<long>(getpid());
-  XChangeProperty(dpy, xid_, a._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&pid), 1);
+  const uint32_t hints[9] = {kInputHint | kStateHint, 1, kNormalState};
+  setProperty(c, xid_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, hints, 9);
+  const uint32_t protocols[] = {a.WM_DELETE_WINDOW};
+  setProperty(c, xid_, a.WM_PROTOCOLS, XCB_ATOM_ATOM, 32, protocols, 1);
+  const uint32_t pid = static_cast<uint32_t>(getpid());
+  setProperty(c, xid_, a._NET_WM_PID, XCB_ATOM_CARDINAL, 32, &pid, 1);
   char host[256] = "";
-  if (gethostname(host, sizeof host - 1) == 0) setLatin1(dpy, xid_, XA_WM_CLIENT_MACHINE, host);
+  if (gethostname(host, sizeof host - 1) == 0) setString(c, xid_, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);
 
   // We draw the frame ourselves: ask for none (flags: decorations; none).
-  long motif[5] = {2, 0, 0, 0, 0};
-  XChangeProperty(dpy, xid_, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(motif), 5);
+  const uint32_t motif[5] = {2, 0, 0, 0, 0};
+  setProperty(c, xid_, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS, 32, motif, 5);
 
-  long type = desc.role == WindowRole::Dialog  ? static_cast<long>(a._NET_WM_WINDOW_TYPE_DIALOG)
-              : desc.role == WindowRole::Popup ? static_cast<long>(a._NET_WM_WINDOW_TYPE_POPUP_MENU)
-                                               : static_cast<long>(a._NET_WM_WINDOW_TYPE_NORMAL);
-  XChangeProperty(dpy, xid_, a._NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&type), 1);
-  if (owner) XSetTransientForHint(dpy, xid_, owner);
+  const uint32_t type = desc.role == WindowRole::Dialog  ? a._NET_WM_WINDOW_TYPE_DIALOG
+                        : desc.role == WindowRole::Popup ? a._NET_WM_WINDOW_TYPE_POPUP_MENU
+                                                         : a._NET_WM_WINDOW_TYPE_NORMAL;
+  setProperty(c, xid_, a._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, &type, 1);
+  if (owner) setProperty(c, xid_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, &owner, 1);
   setState();
   if (desc.icon) setIcon(*desc.icon);
 
-  image_ = ImageBuffer::create(c, {static_cast<int>(w), static_cast<int>(h)});
+  image_ = ImageBuffer::create(c, {w, h});
 }
 
 X11Window::~X11Window() {
-  Display* dpy = conn_.display();
   image_.reset();
-  if (gc_) XFreeGC(dpy, gc_);
-  if (xid_) XDestroyWindow(dpy, xid_);
-  XFlush(dpy);
+  xcb_connection_t* x = conn_.xcb();
+  if (gc_) xcb_free_gc(x, gc_);
+  if (xid_) xcb_destroy_window(x, xid_);
+  conn_.flush();
 }
 
-void X11Window::setTitle(const std::string& latin1) {
-  Display* dpy = conn_.display();
+// Titles are UTF-8, the layer's ANSI code page; the ICCCM names are Latin-1.
+void X11Window::setTitle(const std::string& utf8) {
   const Atoms& a = conn_.atoms();
-  setLatin1(dpy, xid_, XA_WM_NAME, latin1);
-  setLatin1(dpy, xid_, XA_WM_ICON_NAME, latin1);
-  setUtf8(dpy, xid_, a._NET_WM_NAME, a.UTF8_STRING, latin1);
-  setUtf8(dpy, xid_, a._NET_WM_ICON_NAME, a.UTF8_STRING, latin1);
+  const std::string latin1 = utf8ToLatin1(utf8);
+  setString(conn_, xid_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, latin1);
+  setString(conn_, xid_, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, latin1);
+  setString(conn_, xid_, a._NET_WM_NAME, a.UTF8_STRING, utf8);
+  setString(conn_, xid_, a._NET_WM_ICON_NAME, a.UTF8_STRING, utf8);
 }
 
 void X11Window::setSizeHints() {
-  XSizeHints* hints = XAllocSizeHints();
-  if (!hints) return;
   // A fixed size: the frame we draw has no sizing border.
-  hints->flags = PPosition | PMinSize | PMaxSize;
-  hints->x = frame_.left;
-  hints->y = frame_.top;
-  hints->min_width = hints->max_width = std::max(frame_.width(), 1);
-  hints->min_height = hints->max_height = std::max(frame_.height(), 1);
-  XSetWMNormalHints(conn_.display(), xid_, hints);
-  XFree(hints);
+  uint32_t hints[18] = {};
+  hints[0] = kPPosition | kPMinSize | kPMaxSize;
+  hints[1] = static_cast<uint32_t>(frame_.left);
+  hints[2] = static_cast<uint32_t>(frame_.top);
+  hints[5] = hints[7] = static_cast<uint32_t>(std::max(frame_.width(), 1));
+  hints[6] = hints[8] = static_cast<uint32_t>(std::max(frame_.height(), 1));
+  setProperty(conn_, xid_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
 }
 
 void X11Window::setState() {
   const Atoms& a = conn_.atoms();
-  long states[2];
+  uint32_t states[2];
   int n = 0;
-  if (topmost_) states[n++] = static_cast<long>(a._NET_WM_STATE_ABOVE);
-  if (role_ == WindowRole::Dialog) states[n++] = static_cast<long>(a._NET_WM_STATE_MODAL);
-  XChangeProperty(conn_.display(), xid_, a._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(states), n);
+  if (topmost_) states[n++] = a._NET_WM_STATE_ABOVE;
+  if (role_ == WindowRole::Dialog) states[n++] = a._NET_WM_STATE_MODAL;
+  setProperty(conn_, xid_, a._NET_WM_STATE, XCB_ATOM_ATOM, 32, states, static_cast<size_t>(n));
 }
 
 void X11Window::setIcon(const IconImage& icon) {
   const size_t count = static_cast<size_t>(std::max(icon.width, 0)) * std::max(icon.height, 0);
   if (count == 0 || icon.andMask.size() < count || icon.xorColor.size() < count) return;
-  std::vector<long> data;
+  std::vector<uint32_t> data;
   data.reserve(2 + count);
-  data.push_back(icon.width);
-  data.push_back(icon.height);
+  data.push_back(static_cast<uint32_t>(icon.width));
+  data.push_back(static_cast<uint32_t>(icon.height));
   for (size_t i = 0; i < count; ++i) {
     const uint32_t colour = icon.xorColor[i] & 0xFFFFFF;
     const bool transparent = icon.andMask[i] && colour == 0;
-    data.push_back(transparent ? 0 : static_cast<long>(0xFF000000u | colour));
+    data.push_back(transparent ? 0 : 0xFF000000u | colour);
   }
-  XChangeProperty(conn_.display(), xid_, conn_.atoms()._NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+  if (data.size() * 4 + 32 > conn_.maxRequestBytes()) return;
+  setProperty(conn_, xid_, conn_.atoms()._NET_WM_ICON, XCB_ATOM_CARDINAL, 32, data.data(), data.size());
 }
 
 void X11Window::moveTo(const Rect& frame) {
@@ -154,9 +134,14 @@ void X11Window::moveTo(const Rect& frame) {
   frame_ = frame;
   if (resized) setSizeHints();
   sendPresented();
-  moveSerial_ = NextRequest(conn_.display());
-  XMoveResizeWindow(conn_.display(), xid_, frame.left, frame.top, static_cast<unsigned>(std::max(frame.width(), 1)),
-                    static_cast<unsigned>(std::max(frame.height(), 1)));
+  const uint32_t values[] = {static_cast<uint32_t>(frame.left), static_cast<uint32_t>(frame.top),
+                             static_cast<uint32_t>(std::max(frame.width(), 1)),
+                             static_cast<uint32_t>(std::max(frame.height(), 1))};
+  moveSerial_ = xcb_configure_window(conn_.xcb(), xid_,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                         XCB_CONFIG_WINDOW_HEIGHT,
+                                     values)
+                    .sequence;
   if (resized)
     image_ = ImageBuffer::create(conn_, {std::max(frame.width(), 1), std::max(frame.height(), 1)});
 }
@@ -184,7 +169,7 @@ void X11Window::show() {
 void X11Window::sendMap() {
   if (!mapDue_) return;
   mapDue_ = false;
-  XMapWindow(conn_.display(), xid_);
+  xcb_map_window(conn_.xcb(), xid_);
   if (topmost_) sendAbove();
 }
 
@@ -193,14 +178,23 @@ void X11Window::hide() {
   sendMap();
   hiding_ = true;
   mapping_ = false;
-  XWithdrawWindow(conn_.display(), xid_, DefaultScreen(conn_.display()));
+  // Withdrawn as ICCCM 4.1.4 asks: the unmap, and a synthetic UnmapNotify
+  // to the root for a window manager that reparented it.
+  xcb_unmap_window(conn_.xcb(), xid_);
+  xcb_unmap_notify_event_t e{};
+  e.response_type = XCB_UNMAP_NOTIFY;
+  e.event = conn_.root();
+  e.window = xid_;
+  xcb_send_event(conn_.xcb(), 0, conn_.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&e));
   withdrawn_ = true;
 }
 
 void X11Window::iconify() {
   if (withdrawn_) return;
   sendMap();
-  XIconifyWindow(conn_.display(), xid_, DefaultScreen(conn_.display()));
+  conn_.askWindowManager(xid_, conn_.laterAtoms().WM_CHANGE_STATE, kIconicState);
 }
 
 void X11Window::noteMapped() {
@@ -222,18 +216,10 @@ bool X11Window::noteUnmapped() {
 }
 
 void X11Window::sendAbove() {
-  // After the map only the window manager may change _NET_WM_STATE: ask it.
+  // After the map only the window manager may change _NET_WM_STATE: ask it
+  // (add, the state, none, a normal application).
   const Atoms& a = conn_.atoms();
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = xid_;
-  e.xclient.message_type = a._NET_WM_STATE;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = 1;  // add
-  e.xclient.data.l[1] = static_cast<long>(a._NET_WM_STATE_ABOVE);
-  e.xclient.data.l[2] = 0;
-  e.xclient.data.l[3] = 1;  // a normal application
-  XSendEvent(conn_.display(), conn_.root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  conn_.askWindowManager(xid_, a._NET_WM_STATE, 1, a._NET_WM_STATE_ABOVE, 0, 1);
 }
 
 void X11Window::present(const Surface& surface, const Rect& dirty) {
@@ -254,14 +240,13 @@ void X11Window::sendPresented() {
   // The map first: a picture put before it would be lost.
   sendMap();
   if (unsent_.empty() || !image_) return;
-  lastPutSerial_ = NextRequest(conn_.display());
+  lastPutSerial_ = image_->put(xid_, gc_, unsent_);
   lastPut_ = unsent_;
-  image_->put(xid_, gc_, unsent_);
   unsent_ = {};
 }
 
-bool X11Window::putAfter(const Rect& r, unsigned long serial) const {
-  return lastPutSerial_ && serial < lastPutSerial_ && r.intersect(lastPut_) == r;
+bool X11Window::putAfter(const Rect& r, unsigned serial) const {
+  return lastPutSerial_ && static_cast<int>(serial - lastPutSerial_) < 0 && r.intersect(lastPut_) == r;
 }
 
 bool X11Window::noteExposed(const Rect& r) {

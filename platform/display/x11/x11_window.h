@@ -15,21 +15,21 @@ namespace tw::display::x11 {
 class X11Window {
  public:
   // owner: the X window a dialog is transient for (0: none).
-  X11Window(Connection& c, const WindowSpec& desc, ::Window owner, Cursor cursor);
+  X11Window(Connection& c, const WindowSpec& desc, xcb_window_t owner, xcb_cursor_t cursor);
   ~X11Window();
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
 
-  ::Window xid() const { return xid_; }
+  xcb_window_t xid() const { return xid_; }
   WindowRole role() const { return role_; }
   bool topmost() const { return topmost_; }
   const Rect& frame() const { return frame_; }
 
-  void setTitle(const std::string& latin1);
+  void setTitle(const std::string& utf8);
   void moveTo(const Rect& frame);
-  // The request number of our last move: configure events older than it
+  // The sequence number of our last move: configure events older than it
   // describe a place we have already left.
-  unsigned long moveSerial() const { return moveSerial_; }
+  unsigned moveSerial() const { return moveSerial_; }
   // The desktop moved or resized the window; true when that changed frame().
   bool noteConfigured(const Rect& frame);
 
@@ -57,8 +57,8 @@ class X11Window {
   // A map that the desktop did on its own (restore from an icon).
   bool restoredByDesktop() const { return restoredByDesktop_; }
 
-  void setParent(::Window parent) { parent_ = parent; }
-  ::Window parent() const { return parent_; }
+  void setParent(xcb_window_t parent) { parent_ = parent; }
+  xcb_window_t parent() const { return parent_; }
 
   // Takes the part dirty of the surface; it is shown by sendPresented.
   void present(const Surface& surface, const Rect& dirty);
@@ -75,7 +75,7 @@ class X11Window {
   // Whether a put the server took after the request of this serial covered
   // r: an exposure it reported before that put needs no answer (the one a
   // map with its first picture brings).
-  bool putAfter(const Rect& r, unsigned long serial) const;
+  bool putAfter(const Rect& r, unsigned serial) const;
   // Exposures gather until the queue is drained; then the gathered part is
   // shown again once, from the image, without waiting for the server.
   // Returns false when nothing was exposed since the last flush.
@@ -89,20 +89,20 @@ class X11Window {
   void sendAbove();
 
   Connection& conn_;
-  ::Window xid_ = 0;
-  ::Window parent_ = 0;
-  GC gc_ = nullptr;
+  xcb_window_t xid_ = 0;
+  xcb_window_t parent_ = 0;
+  xcb_gcontext_t gc_ = 0;
   WindowRole role_;
   bool topmost_;
   void sendMap();
 
   Rect frame_;
-  unsigned long moveSerial_ = 0;
+  unsigned moveSerial_ = 0;
   std::unique_ptr<ImageBuffer> image_;
   Rect exposed_{};
   Rect unsent_{};
   Rect lastPut_{};  // the part the last put of presentations showed
-  unsigned long lastPutSerial_ = 0;  // the serial of its (first) request
+  unsigned lastPutSerial_ = 0;  // the sequence number of its (first) request
   bool withdrawn_ = true;   // never mapped, or hidden: the desktop forgot it
   bool mapped_ = false;
   bool hiding_ = false;     // our own unmap is on its way

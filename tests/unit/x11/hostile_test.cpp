@@ -143,7 +143,7 @@ TEST_F(HostileTest, AStormOfMapsOverThePanelLeavesItAnsweringAndShown) {
   ASSERT_GT(maps, 1000);
   EXPECT_TRUE(answersAClose(w, 2s)) << "after " << maps << " maps";
   pump(50ms);
-  XSync(x11_->display(), False);
+  x11_->sync();
   EXPECT_EQ(peerRead(Rect::fromSize(320, 320, 1, 1)), std::vector<uint32_t>{0x00FF00});
 }
 

@@ -273,7 +273,7 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
     pipette.xorColor[i * 16 + i + 1] = 0xFFFFFF;  // white beside it
   }
   backend_->setCursor(&pipette);
-  XSync(x11_->display(), False);
+  x11_->sync();
   // The server shows a cursor change when it has handled the request: the
   // waits are bounded, not timed, so a slow build only waits longer.
   const auto limit = std::chrono::seconds(10);
@@ -296,7 +296,7 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   ASSERT_TRUE(backend_->grabPointer(panel_));
   moveTo(800, 100);
   backend_->setCursor(&square);
-  XSync(x11_->display(), False);
+  x11_->sync();
   ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).width == 32; }, limit));
   const unsigned long squareSerial = s.serial;
   EXPECT_EQ(s.xhot, 0);
@@ -311,19 +311,19 @@ TEST_F(InputTest, CursorsShowTheirTwoColoursMaskAndHotspot) {
   // address; its first look again is the cursor made for it then.
   square.hotspot = {5, 6};
   backend_->setCursor(&square);
-  XSync(x11_->display(), False);
+  x11_->sync();
   ASSERT_TRUE(eventually([&] { return (s = shownCursor(peer_)).xhot == 5; }, limit));
   EXPECT_EQ(s.yhot, 6);
   EXPECT_NE(s.serial, squareSerial);
   square.hotspot = {0, 0};
   backend_->setCursor(&square);
-  XSync(x11_->display(), False);
+  x11_->sync();
   EXPECT_TRUE(eventually([&] { return (s = shownCursor(peer_)).serial == squareSerial; }, limit));
 
   backend_->ungrabPointer();
   moveTo(400, 350);
   backend_->setCursor(nullptr);
-  XSync(x11_->display(), False);
+  x11_->sync();
   // Without a cursor of ours the window shows the desktop's own cursor, the
   // one over the bare root: whatever a theme draws it as, neither of ours
   // shows any more and the two are the same.

@@ -47,11 +47,11 @@ TEST_F(WindowTest, MainWindowCarriesWhatTheDesktopReadsBeforeTheFirstMap) {
   icon.andMask = {1, 0};
   icon.xorColor = {0x000000, 0x123456};
   WindowSpec desc = panelSpec();
-  desc.title = "Tintwell caf\xE9";
+  desc.title = "Tintwell caf\xC3\xA9";  // UTF-8, as the layer's titles are
   desc.icon = &icon;
   const WindowId w = backend_->createWindow(desc);
   const ::Window x = xid(w);
-  XSync(x11_->display(), False);
+  x11_->sync();
 
   EXPECT_EQ(readProp(peer_, x, "WM_CLASS").bytes, std::string("tintwell\0Tintwell\0", 18));
   Prop name = readProp(peer_, x, "WM_NAME");
@@ -104,7 +104,7 @@ TEST_F(WindowTest, MainWindowCarriesWhatTheDesktopReadsBeforeTheFirstMap) {
   EXPECT_FALSE(a.override_redirect);
 
   backend_->setTitle(w, "Other");
-  XSync(x11_->display(), False);
+  x11_->sync();
   EXPECT_EQ(readProp(peer_, x, "_NET_WM_NAME").bytes, "Other");
 }
 
@@ -116,7 +116,7 @@ TEST_F(WindowTest, DialogsAreTransientAndModalAndPopupsBypassTheWindowManager) {
   p.role = WindowRole::Popup;
   p.owner = 0;
   const WindowId popup = backend_->createWindow(p);
-  XSync(x11_->display(), False);
+  x11_->sync();
 
   ::Window owner = 0;
   ASSERT_TRUE(XGetTransientForHint(peer_, xid(dialog), &owner));
@@ -143,7 +143,7 @@ TEST_F(WindowTest, AShownWindowAppearsWithItsFirstPicture) {
   backend_->present(w, s, s.bounds());
   // All the backend has sent has reached the server (the window exists)
   // before the other client asks about it.
-  XSync(x11_->display(), False);
+  x11_->sync();
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(peer_, x, &a));
   EXPECT_EQ(a.map_state, IsUnmapped);
@@ -205,7 +205,7 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   s.fill(s.bounds(), 0xA0B0C0);
   backend_->present(w, s, Rect{10, 10, 20, 20});
   x11_->sendPresentations();
-  XSync(x11_->display(), False);
+  x11_->sync();
 
   std::vector<uint32_t> shown = peerRead(Rect::fromSize(300, 300, 196, 150));
   ASSERT_EQ(shown.size(), 196u * 150u);
@@ -220,7 +220,7 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   s.fill(Rect{0, 0, 98, 150}, 0x405060);
   backend_->present(w, s, s.bounds());
   x11_->sendPresentations();
-  XSync(x11_->display(), False);
+  x11_->sync();
   shown = peerRead(Rect::fromSize(300, 300, 196, 150));
   EXPECT_EQ(at(0, 0), 0x405060u);
   EXPECT_EQ(at(195, 149), 0xA0B0C0u);
@@ -234,7 +234,7 @@ TEST_F(WindowTest, PresentShowsOnlyTheDirtyPartAndExposeIsAnsweredFromIt) {
   ASSERT_TRUE(nextEvent([](const Event& ev) { return ev.type == ev::expose; }, &e));
   EXPECT_EQ(e.window, w);
   pump(std::chrono::milliseconds(50));
-  XSync(x11_->display(), False);
+  x11_->sync();
   EXPECT_EQ(peerRead(Rect::fromSize(300, 300, 196, 150)), shown);
 }
 
@@ -252,7 +252,7 @@ TEST_F(WindowTest, PutsThroughTheSharedSegmentShowWhatWasDrawn) {
         for (int x = r.left; x < r.right; ++x) s.setPixel(x, y, (static_cast<uint32_t>(x << 16 | y << 8) ^ tint) & 0xFFFFFFu);
     };
     auto shows = [&] {
-      XSync(x11_->display(), False);
+      x11_->sync();
       return peerRead(frame) == std::vector<uint32_t>(s.data(), s.data() + static_cast<size_t>(s.width()) * s.height());
     };
     // The whole picture, through the segment.
@@ -286,7 +286,6 @@ TEST_F(WindowTest, SharedMemoryIsThereOnceAsked) {
   auto c = display::x11::Connection::open();
   ASSERT_TRUE(c);
   ASSERT_TRUE(c->hasShm());
-  EXPECT_NE(c->shmOpcode(), 0);
   const auto segment = display::x11::ShmSegment::attach(*c, 64 * 4);
   ASSERT_TRUE(segment);
   ASSERT_TRUE(segment->read(c->root(), Rect::fromSize(0, 0, 8, 8)));
@@ -302,7 +301,7 @@ TEST_F(WindowTest, ReadScreenGivesTheRootAndBlackOffTheScreen) {
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 50; ++x) s.setPixel(x, y, static_cast<uint32_t>(x << 16 | y << 8 | 0x80));
   backend_->present(w, s, s.bounds());
-  XSync(x11_->display(), False);
+  x11_->sync();
 
   struct Case {
     Rect r;
@@ -344,7 +343,7 @@ TEST_F(WindowTest, AReadAgainSeesOurPresentationsAtOnceAndOtherClientsAfterAWait
   const WindowId w = showWindow(panelSpec());
   Surface s = solid({196, 150}, 0x102030);
   backend_->present(w, s, s.bounds());
-  XSync(x11_->display(), False);
+  x11_->sync();
   const Rect square = Rect::fromSize(280, 280, 60, 60);  // overlaps the panel at (300,300)
   auto read = [&](const Rect& r) {
     std::vector<uint32_t> got(static_cast<size_t>(r.width()) * r.height());
@@ -400,7 +399,7 @@ TEST_F(WindowTest, ADialogShownOverTheTopmostPanelStaysAboveIt) {
   // Without a window manager we stack our own windows. The dialog's map is
   // still on its way when the restack runs; it must count as shown.
   const WindowId panel = showWindow(panelSpec());
-  XSync(x11_->display(), False);
+  x11_->sync();
   pump(std::chrono::milliseconds(50));
   const WindowId dialog = backend_->createWindow(aboutSpec(panel, Rect::fromSize(350, 340, 120, 80)));
   backend_->showWindow(dialog, true);
@@ -410,7 +409,7 @@ TEST_F(WindowTest, ADialogShownOverTheTopmostPanelStaysAboveIt) {
     backend_->present(panel, green, green.bounds());
     backend_->present(dialog, blue, blue.bounds());
     x11_->sendPresentations();
-    XSync(x11_->display(), False);
+    x11_->sync();
     return peerRead(Rect::fromSize(400, 380, 1, 1)) == std::vector<uint32_t>{0x0000FF};
   }));
   EXPECT_EQ(peerRead(Rect::fromSize(320, 320, 1, 1)), std::vector<uint32_t>{0x00FF00});
@@ -445,8 +444,8 @@ TEST_F(WindowTest, TwoTopmostCopiesDoNotFightOverTheTop) {
   auto* other = static_cast<display::x11::X11Display*>(second.get());
   x11_->sendPresentations();
   other->sendPresentations();
-  XSync(x11_->display(), False);
-  XSync(other->display(), False);
+  x11_->sync();
+  other->sync();
   EXPECT_EQ(peerRead(Rect::fromSize(400, 400, 1, 1)), std::vector<uint32_t>{0x0000FF});
   EXPECT_EQ(peerRead(Rect::fromSize(320, 310, 1, 1)), std::vector<uint32_t>{0x00FF00});
 }
@@ -455,7 +454,7 @@ TEST_F(WindowTest, MovesAndHidesWithoutReportingThemBack) {
   const WindowId w = showWindow(panelSpec());
   backend_->moveWindow(w, Rect::fromSize(100, 120, 196, 150));
   backend_->moveWindow(w, Rect::fromSize(110, 130, 196, 150));
-  XSync(x11_->display(), False);
+  x11_->sync();
   XWindowAttributes a;
   XGetWindowAttributes(peer_, xid(w), &a);
   EXPECT_EQ(a.x, 110);
@@ -499,7 +498,7 @@ TEST_F(NoShmWindowTest, PutsAndReadsGoInTheRequestsWhereTheServerHasNoSharedMemo
     for (int x = 0; x < 196; ++x) s.setPixel(x, y, static_cast<uint32_t>(x << 16 | y << 8 | 0x40));
   backend_->present(w, s, s.bounds());
   x11_->sendPresentations();
-  XSync(x11_->display(), False);
+  x11_->sync();
   EXPECT_EQ(peerRead(frame), std::vector<uint32_t>(s.data(), s.data() + 196 * 150));
   // A small read and one large enough to want a segment of its own.
   for (Rect r : {Rect::fromSize(330, 320, 60, 60), Rect::fromSize(250, 250, 300, 300)}) {
@@ -520,7 +519,7 @@ TEST_F(DeepWindowTest, SixteenBitScreensRoundTripThroughTheVisualsMasks) {
   const uint32_t colours[4] = {0xFFFFFF, 0x000000, 0xFF0000, 0x12F0A5};
   for (int x = 0; x < 4; ++x) s.setPixel(x, 0, colours[x]);
   backend_->present(w, s, s.bounds());
-  XSync(x11_->display(), False);
+  x11_->sync();
   uint32_t got[4] = {};
   backend_->readScreen(Rect::fromSize(10, 10, 4, 1), got);
   EXPECT_EQ(got[0], 0xFFFFFFu);

@@ -8,6 +8,8 @@ WindowId X11Test::showWindow(const WindowSpec& desc) {
   const ::Window x = xid(w);
   eventually([&] {
     pump(std::chrono::milliseconds(0));
+    // The server has taken the window before the test's connection asks.
+    x11_->sync();
     XWindowAttributes a;
     return XGetWindowAttributes(peer_, x, &a) && a.map_state == IsViewable;
   });

@@ -6,12 +6,36 @@
 #include <memory>
 #include <vector>
 
-// GoogleTest and the backend's interface come before Xlib's macros; after
-// them, event types are spelled through display::x11::ev.
+// GoogleTest and the backend's interface come before Xlib's macros (the
+// tests' own clients use Xlib); after them, event types are spelled through
+// ev.
 #include "gtest/gtest.h"
 #include "xvfb.h"
 #include "display/x11/x11_backend.h"
 #include "display/x11/x11_display.h"
+
+namespace tw::testing_x11::ev {
+using display::EventType;
+inline constexpr EventType pointerMove = EventType::PointerMove;
+inline constexpr EventType buttonPress = EventType::ButtonPress;
+inline constexpr EventType buttonRelease = EventType::ButtonRelease;
+inline constexpr EventType keyPress = EventType::KeyPress;
+inline constexpr EventType keyRelease = EventType::KeyRelease;
+inline constexpr EventType closeRequest = EventType::CloseRequest;
+inline constexpr EventType expose = EventType::Expose;
+inline constexpr EventType focusIn = EventType::FocusIn;
+inline constexpr EventType focusOut = EventType::FocusOut;
+inline constexpr EventType grabLost = EventType::GrabLost;
+inline constexpr EventType windowMoved = EventType::WindowMoved;
+inline constexpr EventType minimized = EventType::Minimized;
+inline constexpr EventType restored = EventType::Restored;
+inline constexpr EventType screenChanged = EventType::ScreenChanged;
+inline constexpr display::Button noButton = display::Button::None;
+}  // namespace tw::testing_x11::ev
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #define SKIP_WITHOUT_XVFB(server)                          \
   do {                                                     \
@@ -24,7 +48,6 @@ namespace tw::testing_x11 {
 
 using display::Backend;
 using display::Event;
-namespace ev = display::x11::ev;
 using display::WindowId;
 using display::WindowRole;
 using display::WindowSpec;
