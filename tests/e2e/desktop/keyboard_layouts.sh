@@ -60,7 +60,7 @@ cases=(
   "de||49 65|^"                             # dead circumflex, then space
   "de|compose:ralt|108 38 26|æ"             # Compose, a, e
   "us,de|grp:caps_toggle|52 66 52 66 52|zyz"  # US, a switch to German and back
-  "de||108 26|€"                            # AltGr+E: beyond Latin-1
+  "de||+108 26 -108|€"                      # AltGr+E: beyond Latin-1
   "ru||38 26|фу"                            # another script
 )
 for row in "${cases[@]}"; do
