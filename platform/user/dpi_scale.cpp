@@ -69,21 +69,11 @@ ScaleLayout::ScaleLayout(const std::vector<display::Monitor>& monitors) {
   if (monitors_.empty()) monitors_.push_back({});
 }
 
-const ScaledMonitor& ScaleLayout::monitorOfPhysical(Point p) const {
+const ScaledMonitor& ScaleLayout::nearestIn(Rect ScaledMonitor::*space, Point p) const {
   const ScaledMonitor* best = &monitors_.front();
   long long bestDistance = LLONG_MAX;
   for (const ScaledMonitor& m : monitors_) {
-    long long d = distanceSquared(m.physical, p);
-    if (d < bestDistance) best = &m, bestDistance = d;
-  }
-  return *best;
-}
-
-const ScaledMonitor& ScaleLayout::monitorOfLogical(Point l) const {
-  const ScaledMonitor* best = &monitors_.front();
-  long long bestDistance = LLONG_MAX;
-  for (const ScaledMonitor& m : monitors_) {
-    long long d = distanceSquared(m.logical, l);
+    long long d = distanceSquared(m.*space, p);
     if (d < bestDistance) best = &m, bestDistance = d;
   }
   return *best;

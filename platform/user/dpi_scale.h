@@ -44,8 +44,8 @@ class ScaleLayout {
 
   bool unscaled() const { return unscaled_; }
   // The monitor holding the point (device or logical), else the nearest.
-  const ScaledMonitor& monitorOfPhysical(Point p) const;
-  const ScaledMonitor& monitorOfLogical(Point l) const;
+  const ScaledMonitor& monitorOfPhysical(Point p) const { return nearestIn(&ScaledMonitor::physical, p); }
+  const ScaledMonitor& monitorOfLogical(Point l) const { return nearestIn(&ScaledMonitor::logical, l); }
   // The monitor a window is shown on, and whose scale stretches it: the one
   // under the centre of its logical frame.
   const ScaledMonitor& monitorOfFrame(const Rect& frame) const {
@@ -61,6 +61,8 @@ class ScaleLayout {
   Size physicalSize() const;
 
  private:
+  const ScaledMonitor& nearestIn(Rect ScaledMonitor::*space, Point p) const;
+
   std::vector<ScaledMonitor> monitors_{ScaledMonitor{}};
   bool unscaled_ = true;
 };
