@@ -107,28 +107,19 @@ static void drawIconButtons(HDC dc)
 static void writeValueFields(char* text)
 {
     COLORREF colour = probeState.pickedColor;
-
-    if (probeState.pickPending) {
-        SetWindowTextA(redField, "");
-        SetWindowTextA(greenField, "");
-        SetWindowTextA(blueField, "");
-        SetWindowTextA(hexField, "");
-        return;
-    }
-
-    formatDecimal(text, GetRValue(colour));
-    SetWindowTextA(redField, text);
-    formatDecimal(text, GetGValue(colour));
-    SetWindowTextA(greenField, text);
-    formatDecimal(text, GetBValue(colour));
-    SetWindowTextA(blueField, text);
+    HWND fields[3] = {redField, greenField, blueField};
+    char hex[8];
+    int i;
 
     // Each pair's NUL is overwritten by the next pair; the last one ends it.
-    text[0] = '#';
-    formatHexByte(text + 1, GetRValue(colour));
-    formatHexByte(text + 3, GetGValue(colour));
-    formatHexByte(text + 5, GetBValue(colour));
-    SetWindowTextA(hexField, text);
+    hex[0] = '#';
+    for (i = 0; i < 3; i++) {
+        BYTE channel = (BYTE)(colour >> (8 * i));
+        formatDecimal(text, channel);
+        formatHexByte(hex + 1 + 2 * i, channel);
+        SetWindowTextA(fields[i], probeState.pickPending ? "" : text);
+    }
+    SetWindowTextA(hexField, probeState.pickPending ? "" : hex);
 }
 
 void paintPanel(HWND window)

@@ -8,18 +8,15 @@
 #include "probe/probe.h"
 
 static SETTHREADDPIAWARENESSCONTEXTPROC setThreadDpiAwareness;
-static BOOL setThreadDpiAwarenessTried;
 
 // Looked up rather than imported: only Windows 10 1607 and later have it,
 // and before them the coordinates and the screen already agree or no
-// switch would help.
+// switch would help. The lookup is a table search beside the screen read
+// it goes with, and costs less code than keeping its answer.
 DPI_AWARENESS_CONTEXT enterDevicePixels(void)
 {
-    if (!setThreadDpiAwarenessTried) {
-        setThreadDpiAwarenessTried = TRUE;
-        setThreadDpiAwareness = (SETTHREADDPIAWARENESSCONTEXTPROC)(void*)GetProcAddress(
-            GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext");
-    }
+    setThreadDpiAwareness = (SETTHREADDPIAWARENESSCONTEXTPROC)(void*)GetProcAddress(
+        GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext");
     if (setThreadDpiAwareness == NULL)
         return NULL;
     return setThreadDpiAwareness(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);

@@ -7,7 +7,10 @@ static int magnifierEmpty;
 // The screen square of `side` pixels at (left, top) is read 1:1 into a
 // bitmap of the memory DC in device pixels, and drawn from there into the
 // magnifier by the window's own, unaware thread. No stretch mode is set:
-// the enlargement repeats pixels. FALSE when the screen gave no pixels.
+// the enlargement repeats pixels. Where the desktop gives no pixels (a
+// Wayland desktop still asking the user, or refused), the magnifier is
+// cleared rather than left showing an older screen, and what is picked
+// waits for the screen.
 static BOOL copyScreen(int left, int top, int side)
 {
     DPI_AWARENESS_CONTEXT previous = enterDevicePixels();
@@ -20,18 +23,12 @@ static BOOL copyScreen(int left, int top, int side)
     if (copied)
         StretchBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE,
                    memoryDC, 0, 0, side, side, SRCCOPY);
+    else
+        PatBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE, WHITENESS);
     SelectObject(memoryDC, kept);
     DeleteObject(square);
+    magnifierEmpty = !copied;
     return copied;
-}
-
-// Where the desktop gives no pixels (a Wayland desktop still asking the
-// user, or refused), the magnifier is cleared rather than left showing an
-// older screen, and what is picked waits for the screen.
-static void emptyMagnifier(void)
-{
-    PatBlt(windowDC, MAGNIFIER_LEFT, MAGNIFIER_TOP, MAGNIFIER_SIDE, MAGNIFIER_SIDE, WHITENESS);
-    magnifierEmpty = 1;
 }
 
 // The centre pixel shows the sample point itself at every zoom.
@@ -39,11 +36,8 @@ BOOL magnify(void)
 {
     int k = probeState.zoomLevel + 1;
     int h = MAGNIFIER_SIDE / 2 / k;
-    if (!copyScreen(probeState.sampleX - h, probeState.sampleY - h, 2 * h)) {
-        emptyMagnifier();
+    if (!copyScreen(probeState.sampleX - h, probeState.sampleY - h, 2 * h))
         return FALSE;
-    }
-    magnifierEmpty = 0;
     if (probeState.pickPending)
         pickFromMagnifier(probeState.pendingX, probeState.pendingY);
     return TRUE;
@@ -88,11 +82,8 @@ void aimAt(short x, short y)
     probeState.sampleY = y;
     probeState.zoomLevel = 0;
     probeState.zoomRising = 1;
-    if (copyScreen(probeState.sampleX - MAGNIFIER_SIDE / 2, probeState.sampleY - MAGNIFIER_SIDE / 2,
-                   MAGNIFIER_SIDE))
-        magnifierEmpty = 0;
-    else
-        emptyMagnifier();
+    copyScreen(probeState.sampleX - MAGNIFIER_SIDE / 2, probeState.sampleY - MAGNIFIER_SIDE / 2,
+               MAGNIFIER_SIDE);
     sampleCenter();
 }
 
