@@ -185,7 +185,13 @@ void X11Window::sendMap() {
   if (!mapDue_) return;
   mapDue_ = false;
   XMapWindow(conn_.display(), xid_);
-  if (topmost_) sendAbove();
+  if (topmost_ && !steppedDown_) sendAbove();
+}
+
+void X11Window::stepDown(bool down) {
+  if (!topmost_ || steppedDown_ == down) return;
+  steppedDown_ = down;
+  if (!mapDue_ && !withdrawn_) sendAbove(!down);
 }
 
 void X11Window::hide() {
@@ -221,7 +227,7 @@ bool X11Window::noteUnmapped() {
   return true;
 }
 
-void X11Window::sendAbove() {
+void X11Window::sendAbove(bool on) {
   // After the map only the window manager may change _NET_WM_STATE: ask it.
   const Atoms& a = conn_.atoms();
   XEvent e{};
@@ -229,7 +235,7 @@ void X11Window::sendAbove() {
   e.xclient.window = xid_;
   e.xclient.message_type = a._NET_WM_STATE;
   e.xclient.format = 32;
-  e.xclient.data.l[0] = 1;  // add
+  e.xclient.data.l[0] = on ? 1 : 0;  // add or remove
   e.xclient.data.l[1] = static_cast<long>(a._NET_WM_STATE_ABOVE);
   e.xclient.data.l[2] = 0;
   e.xclient.data.l[3] = 1;  // a normal application

@@ -23,6 +23,9 @@ class X11Window {
   ::Window xid() const { return xid_; }
   WindowRole role() const { return role_; }
   bool topmost() const { return topmost_; }
+  // A topmost window steps below others' windows (down) and back: the
+  // window manager is asked to drop or restore its "above" state.
+  void stepDown(bool down);
   const Rect& frame() const { return frame_; }
 
   void setTitle(const std::string& latin1);
@@ -86,13 +89,14 @@ class X11Window {
   void setSizeHints();
   void setState();
   void setIcon(const IconImage& icon);
-  void sendAbove();
+  void sendAbove(bool on = true);
 
   Connection& conn_;
   ::Window xid_ = 0;
   ::Window parent_ = 0;
   GC gc_ = nullptr;
   WindowRole role_;
+  bool steppedDown_ = false;
   bool topmost_;
   void sendMap();
 

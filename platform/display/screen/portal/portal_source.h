@@ -57,6 +57,9 @@ class PortalSource {
   // True when the last refusal came too fast for a person to have given it
   // (the desktop answered without showing its dialog).
   bool answeredAtOnce() const { return answeredAtOnce_; }
+  // True while the desktop may be showing its dialog about us: a request
+  // that can ask the user is unanswered (a restored share asks no one).
+  bool asking() const { return asking_; }
 
   // A read needs pixels newer than the current frame: the screen cast
   // opens (or stays open), the frozen source takes a shot, at most one in
@@ -89,6 +92,10 @@ class PortalSource {
   void fail(const std::string& why);
   void refuse(Answer answer, const std::string& why, bool atOnce);
   void setState(State s);
+  void setAsking(bool on) {
+    asking_ = on;
+    notify();
+  }
   void notify() {
     if (wake_) wake_();
   }
@@ -103,6 +110,7 @@ class PortalSource {
   std::atomic<State> state_{State::Idle};
   std::atomic<Answer> answer_{Answer::None};
   std::atomic<bool> answeredAtOnce_{false};
+  std::atomic<bool> asking_{false};
   mutable std::mutex mutex_;
   std::string failure_;
   std::string parent_;
