@@ -621,6 +621,7 @@ TEST_F(PortalFlow, ARefusalIsToldOnceAndTheNextPickAsksAgain) {
   } cases[] = {
       {"the user declines the share", true, kHumanAnswerMs + 100, "not\nshared"},
       {"a share declined with no dialog", true, 0, "qml-module-org-kde-kirigami2"},
+      {"... names every package of the chooser", true, 0, "plasma-workspace"},
       {"the user refuses screenshots", false, kHumanAnswerMs + 100, "may not take"},
       {"a shot cancelled with no dialog", false, 0, "~/Pictures"},
   };

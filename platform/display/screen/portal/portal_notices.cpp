@@ -37,8 +37,9 @@ std::string refusalNotice(bool screenshot, PortalSource::Answer answer, bool atO
            "asking you, so nothing was picked. Its portal may\n"
            "lack the parts that draw its question: on KDE Plasma,\n"
            "install qml-module-org-kde-kirigami2,\n"
-           "qml-module-qtquick-layouts, qml-module-qtquick-controls2\n"
-           "and qml-module-org-kde-pipewire.";
+           "qml-module-qtquick-layouts, qml-module-qtquick-controls2,\n"
+           "qml-module-org-kde-pipewire and plasma-workspace\n"
+           "(its screen chooser needs all of them).";
   }
   return text + kAsksAgain;
 }
