@@ -19,8 +19,10 @@ std::string refusalNotice(bool screenshot, PortalSource::Answer answer, bool atO
                         "screenshots was not answered in time (the portal\n"
                         "waits about 25 seconds), so nothing was picked."
                       : "The desktop's question to share the screen with\n"
-                        "Tintwell was not answered in time (the portal\n"
-                        "waits about 25 seconds), so nothing was picked.";
+                        "Tintwell was not answered within " +
+                            std::to_string(kChooserWaitMs / 60000) +
+                            " minutes, so\n"
+                            "Tintwell withdrew it and nothing was picked.";
   } else if (!atOnce) {
     text = screenshot ? "The desktop answered that Tintwell may not take\n"
                         "screenshots, so it shows no colour of the screen."

@@ -45,7 +45,7 @@ class PortalSource {
     None,
     Declined,    // the dialog was cancelled
     Ended,       // the desktop closed the share
-    Unanswered,  // no answer in the time the portal waits for one
+    Unanswered,  // no answer in the time the question is left open
   };
 
   virtual ~PortalSource() = default;
@@ -176,6 +176,11 @@ class ScreenshotSource : public PortalSource {
 // than the portal itself waits for the desktop's answer (about 25 s), after
 // which it gives up without replying.
 constexpr int kAnswerWaitMs = 30000;
+// How long the screen-sharing dialog is left to the user. The portal waits
+// for that answer without a limit (GNOME and KDE Plasma alike) and the
+// program goes on meanwhile, so a person reading it is not cut short;
+// after this the question is withdrawn.
+constexpr int kChooserWaitMs = 5 * 60 * 1000;
 // A refusal sooner than this after the question was no person's answer.
 constexpr int kHumanAnswerMs = 700;
 

@@ -155,7 +155,7 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
   const auto asked = Clock::now();
   if (!token) setAsking(true);
   out = bus.request(kScreenCast, "Start", {{'o', session}, {'s', parent()}}, {}, results, why,
-                    kAnswerWaitMs);
+                    kChooserWaitMs);
   if (!token) setAsking(false);
   const bool atOnce = Clock::now() - asked < std::chrono::milliseconds(kHumanAnswerMs);
   switch (out) {
