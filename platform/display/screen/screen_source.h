@@ -76,6 +76,12 @@ class ScreenSource {
   // is nothing new. Asked after each dispatch().
   virtual std::string takeNotice() { return {}; }
 
+  // True while the desktop may be showing a dialog about reading the
+  // screen. Desktops that cannot make it belong to our window (KDE
+  // Plasma's portal takes no X11 parent) leave it below a topmost panel
+  // unless the panel steps down meanwhile. Asked after each dispatch().
+  virtual bool asking() const { return false; }
+
   // The longest a read waits for a frame: a few frames at 60 Hz.
   static constexpr int kMaxWaitMs = 100;
 };

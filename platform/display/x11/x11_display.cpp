@@ -117,6 +117,10 @@ bool X11Display::readScreen(const Rect& r, uint32_t* dst) {
 
 void X11Display::serviceSource(bool readable) {
   source_->dispatch(readable);
+  if (source_->asking() != sourceAsking_) {
+    sourceAsking_ = !sourceAsking_;
+    for (auto& [id, win] : windows_) win->stepDown(sourceAsking_);
+  }
   std::string notice = source_->takeNotice();
   if (!notice.empty()) {
     Event e;

@@ -129,6 +129,7 @@ class X11Display final : public Backend, private EventWaiter {
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<screen::ScreenSource> source_;
   RootSource* root_ = nullptr;  // source_, when it is the X11 root
+  bool sourceAsking_ = false;  // our topmost windows stepped down for the desktop's dialog
   bool tellUnreadable_ = false;  // ScreenUnreadable is still to be delivered
   bool restackShown_ = false;    // finishShowing: a window was shown
   WindowId focusShown_ = 0;      // finishShowing: the window to focus

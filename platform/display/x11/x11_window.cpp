@@ -170,7 +170,13 @@ void X11Window::sendMap() {
   if (!mapDue_) return;
   mapDue_ = false;
   xcb_map_window(conn_.xcb(), xid_);
-  if (topmost_) sendAbove();
+  if (topmost_ && !steppedDown_) sendAbove();
+}
+
+void X11Window::stepDown(bool down) {
+  if (!topmost_ || steppedDown_ == down) return;
+  steppedDown_ = down;
+  if (!mapDue_ && !withdrawn_) sendAbove(!down);
 }
 
 void X11Window::hide() {
@@ -215,11 +221,11 @@ bool X11Window::noteUnmapped() {
   return true;
 }
 
-void X11Window::sendAbove() {
+void X11Window::sendAbove(bool on) {
   // After the map only the window manager may change _NET_WM_STATE: ask it
-  // (add, the state, none, a normal application).
+  // (add or remove, the state, none, a normal application).
   const Atoms& a = conn_.atoms();
-  conn_.askWindowManager(xid_, a._NET_WM_STATE, 1, a._NET_WM_STATE_ABOVE, 0, 1);
+  conn_.askWindowManager(xid_, a._NET_WM_STATE, on ? 1 : 0, a._NET_WM_STATE_ABOVE, 0, 1);
 }
 
 void X11Window::present(const Surface& surface, const Rect& dirty) {

@@ -23,6 +23,9 @@ class X11Window {
   xcb_window_t xid() const { return xid_; }
   WindowRole role() const { return role_; }
   bool topmost() const { return topmost_; }
+  // A topmost window steps below others' windows (down) and back: the
+  // window manager is asked to drop or restore its "above" state.
+  void stepDown(bool down);
   const Rect& frame() const { return frame_; }
 
   void setTitle(const std::string& utf8);
@@ -86,13 +89,14 @@ class X11Window {
   void setSizeHints();
   void setState();
   void setIcon(const IconImage& icon);
-  void sendAbove();
+  void sendAbove(bool on = true);
 
   Connection& conn_;
   xcb_window_t xid_ = 0;
   xcb_window_t parent_ = 0;
   xcb_gcontext_t gc_ = 0;
   WindowRole role_;
+  bool steppedDown_ = false;
   bool topmost_;
   void sendMap();
 

@@ -381,6 +381,36 @@ TEST_F(PortalFlow, ScreenCastAsksForOneMonitorPersistedWithTheStoredToken) {
   EXPECT_EQ(start[1].text, "x11:4a0001e");
 }
 
+TEST_F(PortalFlow, ScreenCastIsAskingOnlyWhileTheDesktopsQuestionWaits) {
+  // The user takes a second over the sharing dialog; a restored share
+  // shows none and asks no one.
+  FakePortal portal;
+  ASSERT_TRUE(portal.ok());
+  castPortal(portal, 4, 1);
+  FakePortal::Answer no;
+  no.response = 1;
+  no.delayMs = 1000;
+  portal.answer("Start", no);
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "restore token" : "first time");
+    if (stored) {
+      ASSERT_TRUE(saveRestoreToken(configFolder(), "stored-token"));
+    }
+    ScreenCastSource source([] {});
+    EXPECT_FALSE(source.asking());
+    source.want();
+    bool asked = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (source.state() != PortalSource::State::Refused && std::chrono::steady_clock::now() < end) {
+      asked = asked || source.asking();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(source.state(), PortalSource::State::Refused);
+    EXPECT_EQ(asked, !stored);
+    EXPECT_FALSE(source.asking()) << "the answer came";
+  }
+}
+
 TEST_F(PortalFlow, ScreenCastAsksOnlyForWhatThePortalOffers) {
   // Version 3: no persistence; the cursor can only be embedded.
   ASSERT_TRUE(saveRestoreToken(configFolder(), "stored-token"));
@@ -591,6 +621,7 @@ TEST_F(PortalFlow, ARefusalIsToldOnceAndTheNextPickAsksAgain) {
   } cases[] = {
       {"the user declines the share", true, kHumanAnswerMs + 100, "not\nshared"},
       {"a share declined with no dialog", true, 0, "qml-module-org-kde-kirigami2"},
+      {"... names every package of the chooser", true, 0, "plasma-workspace"},
       {"the user refuses screenshots", false, kHumanAnswerMs + 100, "may not take"},
       {"a shot cancelled with no dialog", false, 0, "~/Pictures"},
   };

@@ -19,8 +19,10 @@ std::string refusalNotice(bool screenshot, PortalSource::Answer answer, bool atO
                         "screenshots was not answered in time (the portal\n"
                         "waits about 25 seconds), so nothing was picked."
                       : "The desktop's question to share the screen with\n"
-                        "Tintwell was not answered in time (the portal\n"
-                        "waits about 25 seconds), so nothing was picked.";
+                        "Tintwell was not answered within " +
+                            std::to_string(kChooserWaitMs / 60000) +
+                            " minutes, so\n"
+                            "Tintwell withdrew it and nothing was picked.";
   } else if (!atOnce) {
     text = screenshot ? "The desktop answered that Tintwell may not take\n"
                         "screenshots, so it shows no colour of the screen."
@@ -37,8 +39,9 @@ std::string refusalNotice(bool screenshot, PortalSource::Answer answer, bool atO
            "asking you, so nothing was picked. Its portal may\n"
            "lack the parts that draw its question: on KDE Plasma,\n"
            "install qml-module-org-kde-kirigami2,\n"
-           "qml-module-qtquick-layouts, qml-module-qtquick-controls2\n"
-           "and qml-module-org-kde-pipewire.";
+           "qml-module-qtquick-layouts, qml-module-qtquick-controls2,\n"
+           "qml-module-org-kde-pipewire and plasma-workspace\n"
+           "(its screen chooser needs all of them).";
   }
   return text + kAsksAgain;
 }

@@ -53,6 +53,7 @@ class PortalScreenSource final : public ScreenSource {
   bool takeNewFrame() override;
   void markStale() override;
   std::string takeNotice() override;
+  bool asking() const override { return source_ && source_->asking(); }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -45,7 +45,7 @@ class PortalSource {
     None,
     Declined,    // the dialog was cancelled
     Ended,       // the desktop closed the share
-    Unanswered,  // no answer in the time the portal waits for one
+    Unanswered,  // no answer in the time the question is left open
   };
 
   virtual ~PortalSource() = default;
@@ -57,6 +57,9 @@ class PortalSource {
   // True when the last refusal came too fast for a person to have given it
   // (the desktop answered without showing its dialog).
   bool answeredAtOnce() const { return answeredAtOnce_; }
+  // True while the desktop may be showing its dialog about us: a request
+  // that can ask the user is unanswered (a restored share asks no one).
+  bool asking() const { return asking_; }
 
   // A read needs pixels newer than the current frame: the screen cast
   // opens (or stays open), the frozen source takes a shot, at most one in
@@ -89,6 +92,10 @@ class PortalSource {
   void fail(const std::string& why);
   void refuse(Answer answer, const std::string& why, bool atOnce);
   void setState(State s);
+  void setAsking(bool on) {
+    asking_ = on;
+    notify();
+  }
   void notify() {
     if (wake_) wake_();
   }
@@ -103,6 +110,7 @@ class PortalSource {
   std::atomic<State> state_{State::Idle};
   std::atomic<Answer> answer_{Answer::None};
   std::atomic<bool> answeredAtOnce_{false};
+  std::atomic<bool> asking_{false};
   mutable std::mutex mutex_;
   std::string failure_;
   std::string parent_;
@@ -168,6 +176,11 @@ class ScreenshotSource : public PortalSource {
 // than the portal itself waits for the desktop's answer (about 25 s), after
 // which it gives up without replying.
 constexpr int kAnswerWaitMs = 30000;
+// How long the screen-sharing dialog is left to the user. The portal waits
+// for that answer without a limit (GNOME and KDE Plasma alike) and the
+// program goes on meanwhile, so a person reading it is not cut short;
+// after this the question is withdrawn.
+constexpr int kChooserWaitMs = 5 * 60 * 1000;
 // A refusal sooner than this after the question was no person's answer.
 constexpr int kHumanAnswerMs = 700;
 

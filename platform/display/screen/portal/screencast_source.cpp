@@ -153,8 +153,10 @@ ScreenCastSource::Ended ScreenCastSource::share(PortalBus& bus, uint32_t version
   if (out != PortalOutcome::Ok) return close(Ended::Failed);
   // Start may show the desktop's sharing dialog, which belongs to our window.
   const auto asked = Clock::now();
+  if (!token) setAsking(true);
   out = bus.request(kScreenCast, "Start", {{'o', session}, {'s', parent()}}, {}, results, why,
-                    kAnswerWaitMs);
+                    kChooserWaitMs);
+  if (!token) setAsking(false);
   const bool atOnce = Clock::now() - asked < std::chrono::milliseconds(kHumanAnswerMs);
   switch (out) {
     case PortalOutcome::Ok: break;
