@@ -26,12 +26,8 @@ spawn() {
   spawned=$!
 }
 
-stage() {
-  local copy
-  copy=$TW_SESSION_DIR/$(basename "$1")
-  cp "$1" "$copy" && chmod 755 "$copy" || die "cannot stage $1"
-  echo "$copy"
-}
+# shellcheck source=../lib/stage.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/stage.sh"
 
 start_portal_stack() {
   home=$TW_SESSION_DIR/home
